@@ -1,0 +1,66 @@
+#!/bin/bash
+# Sets up, builds and runs the Quillonmarsh world tooling from a fresh checkout.
+#   ./build.sh run    install what is missing, build, generate a world and show it
+#   ./build.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
+# the Lua interpreter for the mod script, and a virtual display with software OpenGL for tests.
+PACKAGES=(
+  g++ cmake make pkg-config
+  lua5.4
+  freeglut3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  libpng-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+BUILD_DIR=build
+
+missing_packages() {
+  local pkg
+  for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null | grep -q '^ii' || echo "$pkg"
+  done
+}
+
+set_up() {
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  [ -z "$missing" ] && return
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages. Install them with:"
+    echo "  sudo apt-get install -y $missing"
+    exit 1
+  fi
+  echo "Installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+build() {
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+run_world() {
+  (cd game && "../$BUILD_DIR/server/server")
+  echo "A new world is in game/world/map (its seed in game/world/seed)."
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display to show it on (DISPLAY is not set): on a desktop, run ../$BUILD_DIR/client/client in game/."
+    return
+  fi
+  (cd game && "../$BUILD_DIR/client/client")
+}
+
+run_tests() {
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+}
+
+case "${1:-}" in
+  run) set_up; build; run_world ;;
+  test) set_up; build; run_tests ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac

@@ -1,0 +1,64 @@
+// The node list reader, one byte at a time into a bounded token buffer.
+#include "mods.h"
+
+#include "game.h"
+#include "node.h"
+#include "paths.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int TOKEN_MAX = 99;
+
+// Converts the two characters of the colour token at `at` (fewer where it is short) as "%x"
+// reads them; a pair that does not convert keeps the component's previous value.
+void convertPair(const std::string& token, size_t at, int& component) {
+    std::string pair = at < token.size() ? token.substr(at, 2) : std::string();
+    unsigned int value;
+    if (std::sscanf(pair.c_str(), "%x", &value) == 1)
+        component = static_cast<int>(value);
+}
+
+void warnLine(int line, const std::string& what) {
+    log(std::string(NODELIST_PATH) + " line " + std::to_string(line) + ": " + what, LOG_WARNING);
+}
+
+} // namespace
+
+void registerNodes() {
+    FILE* file = std::fopen(NODELIST_PATH, "r");
+    if (!file)
+        return;
+    std::string token;
+    std::string name;
+    int red = 0, green = 0, blue = 0;
+    int line = 1;
+    bool cut = false;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (c == ' ') {
+            name = token;
+            token.clear();
+        } else if (c == '\n') {
+            if (nextid >= NODELIST_SIZE) {
+                warnLine(line, "node " + name + " refused, the registry holds at most " +
+                                   std::to_string(NODELIST_SIZE) + " nodes; reading stops");
+                break;
+            }
+            convertPair(token, 1, red);
+            convertPair(token, 3, green);
+            convertPair(token, 5, blue);
+            new Node(name, red, green, blue);
+            token.clear();
+            cut = false;
+            line++;
+        } else if (static_cast<int>(token.size()) < TOKEN_MAX) {
+            token += static_cast<char>(c);
+        } else if (!cut) {
+            warnLine(line, "token longer than " + std::to_string(TOKEN_MAX) + " characters, cut");
+            cut = true;
+        }
+    }
+    std::fclose(file);
+}

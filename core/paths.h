@@ -1,0 +1,7 @@
+// The fixed files through which the programs meet, relative to the game directory they run in.
+#pragma once
+
+constexpr const char* MOD_COMMAND = "lua builtin/init.lua";
+constexpr const char* NODELIST_PATH = "tmp/nodelist";
+constexpr const char* MAP_PATH = "world/map";
+constexpr const char* SEED_PATH = "world/seed";

@@ -1,0 +1,119 @@
+// Atomic file replacement through an exclusive temporary file in the target's own directory.
+//
+// The temporary is named ".<name>.<pid>.tmp": created with O_EXCL | O_NOFOLLOW, so nothing
+// planted at that name is ever followed or written through, and unique among live writers.
+// Temporaries left by a killed writer are removed by the next write, so they never pile up.
+#include "replacefile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Place {
+    std::string dir;  // "." for a bare name
+    std::string name; // the last component of the path
+};
+
+Place splitPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string tempPrefix(const Place& place) { return "." + place.name + "."; }
+constexpr std::string_view TEMP_SUFFIX = ".tmp";
+
+// The pid in a temporary's name, or 0 when the name is not one of ours.
+pid_t tempOwner(std::string_view entry, const std::string& prefix) {
+    if (entry.size() <= prefix.size() + TEMP_SUFFIX.size() || entry.substr(0, prefix.size()) != prefix ||
+        entry.substr(entry.size() - TEMP_SUFFIX.size()) != TEMP_SUFFIX)
+        return 0;
+    std::string_view digits = entry.substr(prefix.size(), entry.size() - prefix.size() - TEMP_SUFFIX.size());
+    pid_t pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || pid > 99999999)
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes the temporaries of writers that no longer run, and our own pid's from an earlier life.
+void removeStaleTemps(const Place& place) {
+    DIR* dir = opendir(place.dir.c_str());
+    if (!dir)
+        return;
+    std::string prefix = tempPrefix(place);
+    while (dirent* entry = readdir(dir)) {
+        pid_t owner = tempOwner(entry->d_name, prefix);
+        if (owner > 0 && (owner == getpid() || (kill(owner, 0) == -1 && errno == ESRCH)))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+int writeAll(int fd, const std::string& content) {
+    const char* data = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int syncDir(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+} // namespace
+
+int replaceFile(const std::string& path, const std::string& content) {
+    Place place = splitPath(path);
+    removeStaleTemps(place);
+    std::string temp = place.dir + "/" + tempPrefix(place) + std::to_string(getpid()) + std::string(TEMP_SUFFIX);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, content);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temp.c_str());
+        return error;
+    }
+    return syncDir(place.dir);
+}
+
+std::string writeFailure(const std::string& path, int error) {
+    std::string reason = std::string("cannot write ") + path + ": " + std::strerror(error);
+    if (error == ENOENT || error == ENOTDIR) {
+        std::string dir = splitPath(path).dir;
+        reason += " (the directory \"" + dir + "\" must exist in the game directory)";
+    }
+    return reason;
+}

@@ -1,0 +1,28 @@
+// The map file writer.
+#include "save.h"
+
+#include "map.h"
+#include "node.h"
+#include "paths.h"
+#include "replacefile.h"
+
+#include <charconv>
+
+std::string formatMap(const Map* map) {
+    std::string text;
+    text.reserve(MAP_SIZE * MAP_SIZE * 4 + MAP_SIZE);
+    char digits[16];
+    for (int x = 0; x < MAP_SIZE; x++) {
+        for (int y = 0; y < MAP_SIZE; y++) {
+            const Node* node = map->getNode(x, y);
+            int id = node ? node->id : 0;
+            char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+            text.append(digits, end);
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+int save(Map* map) { return replaceFile(MAP_PATH, formatMap(map)); }

@@ -1,0 +1,7 @@
+// Random integers from libc's rand.
+#include "util.h"
+
+int random(int min, int max) {
+    LibcDraws draws;
+    return random(draws, min, max);
+}

@@ -1,0 +1,205 @@
+// Terrain generation, draw for draw: air, a smoothed rolling surface of grass over dirt, stone
+// with ore, a bedrock floor, lakes on long flat runs, and trees. The world is a function of the
+// draws alone; `Draws` is any callable that yields the next non-negative draw (libc's rand in the
+// programs, a scripted sequence in tests, a per-thread generator in searches).
+#pragma once
+
+#include "map.h"
+#include "node.h"
+#include "util.h"
+
+#include <cstdlib>
+#include <vector>
+
+// A node the generator names, looked up once: the registry does not change after start-up, so
+// every use would find the same node. A missing name still warns at every use and gives the
+// unknown node, exactly as a lookup by name at that moment would.
+class NamedNode {
+public:
+    explicit NamedNode(const char* name) : name(name), node(Node::findNodeByName(name)) {}
+    Node* get() const { return node ? node : Node::notFound(name); }
+    // The same node without the warning, for tests the generator makes on its own account.
+    Node* quiet() const { return node ? node : unknownNode(); }
+
+private:
+    const char* name;
+    Node* node;
+};
+
+template <class Draws>
+class Terrain {
+public:
+    Terrain(Map* map, Draws& draws) : map(map), draws(draws) {}
+
+    void generate() {
+        fill();
+        profile();
+        smooth();
+        surface();
+        strata();
+        ore();
+        bedrock();
+        lakes();
+        trees();
+    }
+
+private:
+    static constexpr int LAST = MAP_SIZE - 1;
+    static constexpr int MIN_LAKE_RUN = 9;
+    static constexpr int TREE_COUNTS = 5; // the tree count is a draw mod this: 0 to 4
+    static constexpr int TREE_SPACING = 3;
+
+    void place(const NamedNode& node, int x, int y) { map->setNode(x, y, node.get()); }
+    bool holds(int x, int y, const NamedNode& node) const { return map->getNode(x, y) == node.get(); }
+
+    void fill() {
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++)
+                place(air, x, y);
+    }
+
+    void profile() {
+        h[0] = random(draws, 20, 25);
+        for (int x = 1; x < MAP_SIZE; x++)
+            h[x] = h[x - 1] + random(draws, -1, 1);
+    }
+
+    // In place: each column meets its left neighbour as already smoothed.
+    void smooth() {
+        for (int x = 1; x < LAST; x++) {
+            if (h[x] > h[x + 1] && h[x] > h[x - 1])
+                h[x]--;
+            else if (h[x] < h[x + 1] && h[x] < h[x - 1])
+                h[x]++;
+        }
+    }
+
+    void surface() {
+        for (int x = 0; x < MAP_SIZE; x++)
+            place(grass, x, h[x]);
+    }
+
+    void strata() {
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = h[x] + 1; y <= h[x] + 4; y++)
+                place(dirt, x, y);
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = h[x] + 5; y < LAST; y++)
+                place(stone, x, y);
+    }
+
+    // A draw for every row of the range, also above the grid, where the placement is dropped.
+    void ore() {
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = h[x] + 10; y < LAST; y++)
+                if (draws() % 100 == 0)
+                    place(mese, x, y);
+    }
+
+    void bedrock() {
+        for (int x = 0; x < MAP_SIZE; x++) {
+            place(bedrockNode, x, LAST);
+            if (random(draws, 0, 1) == 0) {
+                place(bedrockNode, x, LAST - 1);
+                if (random(draws, 0, 2) == 0)
+                    place(bedrockNode, x, LAST - 2);
+            }
+        }
+    }
+
+    // Only a run that ends inside the grid is tested: one still going at column 49 makes no lake.
+    void lakes() {
+        int run = 0;
+        for (int x = 1; x < MAP_SIZE; x++) {
+            if (h[x] == h[x - 1]) {
+                run++;
+                continue;
+            }
+            if (run + 1 >= MIN_LAKE_RUN)
+                lake(x - run - 1, x - 1);
+            run = 0;
+        }
+    }
+
+    void lake(int start, int end) {
+        int left = draws() % 2;
+        int right = draws() % 2;
+        for (int k = start - 2; k <= end + 2; k++) {
+            if (k < 0 || k > LAST)
+                continue;
+            for (int y = h[k]; y <= h[k] + 4; y++) {
+                if (holds(k, y, stone))
+                    break;
+                if (holds(k, y, dirt) || holds(k, y, grass))
+                    place(sand, k, y);
+            }
+        }
+        int top = h[end];
+        for (int depth = 0; depth < 3; depth++)
+            for (int x = start + 1 + depth + left; x <= end - 1 - depth - right; x++)
+                place(water, x, top + depth);
+    }
+
+    void trees() {
+        int count = draws() % TREE_COUNTS;
+        std::vector<int> columns(count);
+        for (int t = 0; t < count; t++) {
+            // Without a column that could take it, the draws for this tree would never end.
+            if (!anyTreeColumn(columns, t))
+                return;
+            for (;;) {
+                int candidate = draws() % MAP_SIZE;
+                columns[t] = candidate;
+                bool crowded = nearTree(columns, t, candidate);
+                bool onGrass = holds(candidate, h[candidate], grass);
+                if (!crowded && onGrass)
+                    break;
+            }
+            tree(columns[t]);
+        }
+    }
+
+    static bool nearTree(const std::vector<int>& columns, int placed, int x) {
+        for (int j = 0; j < placed; j++)
+            if (std::abs(x - columns[j]) < TREE_SPACING)
+                return true;
+        return false;
+    }
+
+    bool anyTreeColumn(const std::vector<int>& columns, int placed) const {
+        for (int x = 0; x < MAP_SIZE; x++)
+            if (map->getNode(x, h[x]) == grass.quiet() && !nearTree(columns, placed, x))
+                return true;
+        return false;
+    }
+
+    void tree(int x) {
+        int g = h[x];
+        place(wood, x, g - 1);
+        place(wood, x, g - 2);
+        for (int column : {x, x - 1, x + 1})
+            for (int y = g - 3; y >= g - 5; y--)
+                place(leaves, column, y);
+    }
+
+    Map* map;
+    Draws& draws;
+    int h[MAP_SIZE];
+
+    NamedNode air{"quillonmarsh:air"};
+    NamedNode grass{"quillonmarsh:grass"};
+    NamedNode dirt{"quillonmarsh:dirt"};
+    NamedNode stone{"quillonmarsh:stone"};
+    NamedNode mese{"quillonmarsh:mese"};
+    NamedNode bedrockNode{"quillonmarsh:bedrock"};
+    NamedNode sand{"quillonmarsh:sand"};
+    NamedNode water{"quillonmarsh:water"};
+    NamedNode wood{"quillonmarsh:wood"};
+    NamedNode leaves{"quillonmarsh:leaves"};
+};
+
+// Fills every cell of `map` with the world that `draws` dictates.
+template <class Draws>
+void generateTerrain(Map* map, Draws& draws) {
+    Terrain<Draws>(map, draws).generate();
+}

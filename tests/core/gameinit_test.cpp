@@ -1,0 +1,96 @@
+// Start-up in a real game directory: the log lines in order under the label, the real mod
+// script run and waited for, then the unknown node and the node list it wrote.
+#include "gamedir.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string line(const std::string& label, const std::string& message) {
+    return "[" + label + "]: " + message + "\x1b[0m\n";
+}
+
+std::vector<std::string> nodeNames(const std::string& output) {
+    std::vector<std::string> names;
+    std::istringstream in(output);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream fields(text);
+        std::string word, id, name;
+        if (fields >> word >> id >> name && word == "node")
+            names.push_back(name);
+    }
+    return names;
+}
+
+Outcome startUp(const GameDir& dir, const std::string& label, std::vector<std::string> env = {}) {
+    Command probe({STARTUP_PROBE, label}, dir.path());
+    probe.env = std::move(env);
+    probe.mergeErrors = true;
+    return run(probe);
+}
+
+TEST(GameInit, LogsItsStepsUnderTheLabelAndRegistersTheBaseMod) {
+    GameDir dir;
+    Outcome outcome = startUp(dir, "SERVER");
+    ASSERT_EQ(outcome.exitCode, 0);
+    std::string expectedLog = line("SERVER", "Initializing") + line("SERVER", "Initializing Mods") +
+                              line("SERVER", "Initializing Nodes") + line("SERVER", "Starting");
+    EXPECT_EQ(outcome.out.substr(0, expectedLog.size()), expectedLog);
+    std::vector<std::string> expectedNodes = {"unknown",
+                                              "quillonmarsh:air",
+                                              "quillonmarsh:grass",
+                                              "quillonmarsh:dirt",
+                                              "quillonmarsh:stone",
+                                              "quillonmarsh:mese",
+                                              "quillonmarsh:bedrock",
+                                              "quillonmarsh:sand",
+                                              "quillonmarsh:water",
+                                              "quillonmarsh:wood",
+                                              "quillonmarsh:leaves"};
+    EXPECT_EQ(nodeNames(outcome.out), expectedNodes);
+    EXPECT_NE(outcome.out.find("node 0 unknown 0 0 0\n"), std::string::npos);
+}
+
+TEST(GameInit, WithoutLuaStillStartsAndTheShellComplaintComesBetween) {
+    GameDir dir;
+    Outcome outcome = startUp(dir, "CLIENT", {"PATH=/nonexistent"});
+    ASSERT_EQ(outcome.exitCode, 0);
+    size_t mods = outcome.out.find(line("CLIENT", "Initializing Mods"));
+    size_t complaint = outcome.out.find("lua");
+    size_t nodes = outcome.out.find(line("CLIENT", "Initializing Nodes"));
+    size_t starting = outcome.out.find(line("CLIENT", "Starting"));
+    ASSERT_NE(mods, std::string::npos) << outcome.out;
+    ASSERT_NE(starting, std::string::npos) << outcome.out;
+    EXPECT_LT(mods, complaint) << outcome.out;
+    EXPECT_LT(complaint, nodes) << outcome.out;
+    EXPECT_LT(nodes, starting) << outcome.out;
+    EXPECT_EQ(nodeNames(outcome.out), std::vector<std::string>{"unknown"}) << "no node list was written";
+}
+
+TEST(GameInit, UnknownNodeStaysIdZeroWhateverTheListNames) {
+    GameDir dir;
+    dir.write("builtin/init.lua", ""); // a mod script that leaves the node list alone
+    dir.write("tmp/nodelist", "unknown #FFFFFF\nz:z #010203\n");
+    Outcome outcome = startUp(dir, "SERVER");
+    EXPECT_EQ(nodeNames(outcome.out), (std::vector<std::string>{"unknown", "unknown", "z:z"}));
+    EXPECT_NE(outcome.out.find("node 0 unknown 0 0 0\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("node 1 unknown 255 255 255\n"), std::string::npos);
+}
+
+TEST(GameInit, BrokenModLeavesThePreviousNodeListInUse) {
+    GameDir dir;
+    ASSERT_EQ(startUp(dir, "SERVER").exitCode, 0);
+    std::string previous = dir.read("tmp/nodelist");
+    dir.write("mods/zzbroken/init.lua", "quillonmarsh.define_node('zzbroken:bad', 'red')\n");
+    Outcome outcome = startUp(dir, "SERVER");
+    EXPECT_EQ(dir.read("tmp/nodelist"), previous);
+    EXPECT_NE(outcome.out.find("zzbroken"), std::string::npos) << outcome.out;
+    EXPECT_EQ(nodeNames(outcome.out).size(), 11u);
+    EXPECT_NE(outcome.out.find(line("SERVER", "Starting")), std::string::npos);
+}
+
+} // namespace

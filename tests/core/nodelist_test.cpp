@@ -1,0 +1,171 @@
+// The node registry and the node list reader: ids in line order, colours from hex pairs,
+// lookups that fall back on the unknown node, and malformed lines that never shift ids.
+#include "game.h"
+#include "gamedir.h"
+#include "mods.h"
+#include "node.h"
+#include "registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Expected {
+    int id;
+    std::string name;
+    int red, green, blue; // as 0 to 255 integers
+};
+
+struct ReaderCase {
+    const char* what;
+    std::string file;
+    int nextid;
+    std::vector<Expected> nodes;
+    int warnings;
+};
+
+std::string line(const std::string& name, const std::string& colour) { return name + " " + colour + "\n"; }
+
+const std::string LONG_NAME(150, 'n');
+std::string manyLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += line("m:n" + std::to_string(i), "#010203");
+    return text;
+}
+
+const ReaderCase READER_CASES[] = {
+    {"well-formed lines in order", line("a:x", "#FF8000") + line("a:y", "#000000") + line("a:z", "#0A0B0C"), 4,
+     {{1, "a:x", 255, 128, 0}, {2, "a:y", 0, 0, 0}, {3, "a:z", 10, 11, 12}}, 0},
+    {"carriage return before newline", "a:x #FF8000\r\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"lower-case digits, other lead", "a:x !ff8000\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"eight digits use the first six", "a:x #FF8000AA\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"duplicate names both get ids", line("d:d", "#010101") + line("d:d", "#020202"), 3,
+     {{1, "d:d", 1, 1, 1}, {2, "d:d", 2, 2, 2}}, 0},
+    {"empty file", "", 1, {}, 0},
+    {"last line without newline", line("a:x", "#010101") + "a:y #020202", 2, {{1, "a:x", 1, 1, 1}}, 0},
+    {"blank line keeps the earlier name and colour", line("a:x", "#010203") + "\n" + line("a:y", "#040506"), 4,
+     {{1, "a:x", 1, 2, 3}, {2, "a:x", 1, 2, 3}, {3, "a:y", 4, 5, 6}}, 0},
+    {"no space: empty name, colour from the token", "abcdefg\n", 2, {{1, "", 0xbc, 0xde, 0xf}}, 0},
+    {"two spaces: empty name", "a:x  #010203\n", 2, {{1, "", 1, 2, 3}}, 0},
+    {"several spaces: the text before the last", "p q r #010203\n", 2, {{1, "r", 1, 2, 3}}, 0},
+    {"bad hex keeps the last value, 0 before any", line("a:x", "#GG0102") + line("a:y", "#0AZZ0C"), 3,
+     {{1, "a:x", 0, 1, 2}, {2, "a:y", 10, 1, 12}}, 0},
+    {"short colour converts what is there", "a:x #F\n", 2, {{1, "a:x", 15, 0, 0}}, 0},
+    {"over-long name cut at 99 with a warning", LONG_NAME + " #010203\n" + line("a:y", "#040506"), 3,
+     {{1, std::string(99, 'n'), 1, 2, 3}, {2, "a:y", 4, 5, 6}}, 1},
+    {"more than 999 nodes: the rest refused", manyLines(1001), 1000,
+     {{999, "m:n998", 1, 2, 3}}, 1},
+};
+
+TEST(NodeListReader, RegistersEachLineAsTheNextId) {
+    for (const ReaderCase& c : READER_CASES) {
+        testing::internal::CaptureStdout();
+        registerNodeList(c.file);
+        std::fflush(stdout);
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(nextid, c.nextid) << c.what;
+        for (const Expected& e : c.nodes) {
+            Node* node = Node::getNodeById(e.id);
+            ASSERT_EQ(node->id, e.id) << c.what;
+            EXPECT_EQ(node->name, e.name) << c.what;
+            EXPECT_EQ(node->red, e.red / 255.0f) << c.what;
+            EXPECT_EQ(node->green, e.green / 255.0f) << c.what;
+            EXPECT_EQ(node->blue, e.blue / 255.0f) << c.what;
+        }
+        size_t warnings = 0;
+        for (size_t at = output.find("WARNING"); at != std::string::npos; at = output.find("WARNING", at + 1))
+            warnings++;
+        EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << c.what << ": " << output;
+        if (c.warnings > 0) {
+            EXPECT_NE(output.find("tmp/nodelist line"), std::string::npos) << c.what << ": " << output;
+        }
+    }
+}
+
+TEST(NodeListReader, MissingFileRegistersOnlyTheUnknownNode) {
+    resetRegistry();
+    GameDir empty(GameDir::EMPTY);
+    WorkingDir inside(empty.path());
+    new Node("unknown", 0, 0, 0);
+    registerNodes();
+    EXPECT_EQ(nextid, 1);
+}
+
+class Lookup : public testing::Test {
+protected:
+    void SetUp() override {
+        process.clear();
+        registerNodeList(line("a:x", "#FF8000") + line("a:x", "#00FF00") + line("unknown", "#FFFFFF"));
+    }
+
+    static std::string capture(Node*& result, const std::string& name) {
+        testing::internal::CaptureStdout();
+        result = Node::getNodeByName(name);
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Lookup, UnknownNodeIsIdZeroBlackEvenWhenTheListNamesUnknown) {
+    Node* unknown;
+    EXPECT_EQ(capture(unknown, "unknown"), "");
+    EXPECT_EQ(unknown->id, 0);
+    EXPECT_EQ(unknown->red, 0.0f);
+    EXPECT_EQ(unknown->green, 0.0f);
+    EXPECT_EQ(unknown->blue, 0.0f);
+}
+
+TEST_F(Lookup, ByNameTheLowestIdWins) {
+    Node* found;
+    EXPECT_EQ(capture(found, "a:x"), "");
+    EXPECT_EQ(found->id, 1);
+    EXPECT_EQ(Node::getNodeById(2)->name, "a:x");
+}
+
+TEST_F(Lookup, FailedNameLookupWarnsOncePerCall) {
+    Node* found;
+    for (const char* name : {"a:X", "a:y", "a:x "}) {
+        EXPECT_EQ(capture(found, name), std::string("\x1b[31mWARNING[]: Node ") + name + " not found\x1b[0m\n");
+        EXPECT_EQ(found->id, 0);
+    }
+}
+
+TEST_F(Lookup, UnregisteredIdsGiveTheUnknownNodeSilently) {
+    for (int id : {-1, nextid, 999, 5000}) {
+        testing::internal::CaptureStdout();
+        Node* found = Node::getNodeById(id);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << id;
+        EXPECT_EQ(found->id, 0) << id;
+    }
+}
+
+TEST_F(Lookup, NodesCompareById) {
+    EXPECT_TRUE(*Node::getNodeById(1) == Node::getNodeById(1));
+    EXPECT_FALSE(*Node::getNodeById(1) == Node::getNodeById(2));
+}
+
+TEST(NodeDescription, HeadsWithInfoThenFiveTabbedLines) {
+    process.clear();
+    registerNodeList(line("a:x", "#FF8000"));
+    testing::internal::CaptureStdout();
+    Node::getNodeById(1)->nmap();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\x1b[33mINFO[]: Nodemap for a:x:\x1b[0m\n"
+              "\tName: a:x\n\tId: 1\n\tRed: 1\n\tGreen: 0.501961\n\tBlue: 0\n");
+}
+
+TEST(Registry, LookupBeforeTheUnknownNodeExistsIsNull) {
+    resetRegistry();
+    EXPECT_EQ(Node::getNodeById(0), nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Node::getNodeByName("unknown"), nullptr);
+    testing::internal::GetCapturedStdout();
+}
+
+} // namespace

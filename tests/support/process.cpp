@@ -1,0 +1,116 @@
+// Child processes for tests, captured through files so that no pipe can fill up and block them.
+#include "process.h"
+
+#include "gamedir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> result;
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry; entry++) {
+        std::string current = *entry;
+        bool replaced = false;
+        for (const std::string& override : overrides)
+            replaced = replaced || nameOf(override) == nameOf(current);
+        if (!replaced)
+            result.push_back(current);
+    }
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+Process::Process(const Command& command) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillonmarsh-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a capture directory");
+    captureDir = pattern;
+    std::vector<std::string> args = command.argv;
+    std::vector<std::string> env = mergedEnvironment(command.env);
+    std::vector<char*> argp = pointers(args);
+    std::vector<char*> envp = pointers(env);
+    std::string outPath = captureDir + "/out", errPath = captureDir + "/err";
+    child = fork();
+    if (child == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = command.mergeErrors ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(command.cwd.c_str()) != 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+}
+
+Process::~Process() {
+    if (!ended) {
+        kill(SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(captureDir, ignored);
+}
+
+std::string Process::outputSoFar() const { return readFile(captureDir + "/out"); }
+
+void Process::kill(int signal) { ::kill(child, signal); }
+
+Outcome Process::wait(int timeoutSeconds) {
+    Outcome outcome;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "child " << child << " still ran after " << timeoutSeconds << " s; killed";
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ended = true;
+    if (WIFEXITED(status))
+        outcome.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
+    outcome.out = readFile(captureDir + "/out");
+    if (std::filesystem::exists(captureDir + "/err"))
+        outcome.err = readFile(captureDir + "/err");
+    return outcome;
+}
+
+Outcome run(const Command& command, int timeoutSeconds) { return Process(command).wait(timeoutSeconds); }
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}

@@ -1,0 +1,49 @@
+// Running the real programs from tests: a child process with its own working directory and
+// environment, its standard output and error captured in files that can be read while it runs.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+struct Command {
+    explicit Command(std::vector<std::string> argv, std::string cwd = ".") : argv(std::move(argv)), cwd(std::move(cwd)) {}
+
+    std::vector<std::string> argv;
+    std::string cwd;
+    std::vector<std::string> env; // "NAME=value", added to or replacing the test's environment
+    bool mergeErrors = false;     // standard error into the same capture as standard output
+};
+
+struct Outcome {
+    int exitCode = -1; // -1 when ended by a signal
+    int signal = 0;    // the signal that ended it, 0 when it exited
+    std::string out;
+    std::string err;
+};
+
+class Process {
+public:
+    explicit Process(const Command& command);
+    ~Process(); // kills the child if it still runs
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return child; }
+    std::string outputSoFar() const;
+    // Waits for the child to end; kills it (and fails the test) after `timeoutSeconds`.
+    Outcome wait(int timeoutSeconds = 120);
+    void kill(int signal);
+
+private:
+    pid_t child = -1;
+    std::string captureDir;
+    bool ended = false;
+};
+
+// Runs a command to its end.
+Outcome run(const Command& command, int timeoutSeconds = 120);
+
+// The environment variable's value in the test's own environment, or "" when unset.
+std::string envOr(const char* name, const std::string& fallback = "");

@@ -1,0 +1,38 @@
+// Registry set-up for in-process tests of the core and the generator.
+#include "registry.h"
+
+#include "gamedir.h"
+#include "process.h"
+
+#include "mods.h"
+#include "node.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+void resetRegistry() {
+    std::fill(std::begin(nodelist), std::end(nodelist), nullptr);
+    nextid = 0;
+}
+
+void registerNodeList(const std::string& nodelist) {
+    resetRegistry();
+    GameDir dir(GameDir::EMPTY);
+    dir.write("tmp/nodelist", nodelist);
+    WorkingDir inside(dir.path());
+    new Node("unknown", 0, 0, 0);
+    registerNodes();
+}
+
+const std::string& shippedNodeList() {
+    static const std::string list = [] {
+        GameDir dir;
+        Outcome outcome = run(Command({"/bin/sh", "-c", "lua builtin/init.lua"}, dir.path()));
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        return dir.read("tmp/nodelist");
+    }();
+    return list;
+}
+
+void registerShippedNodes() { registerNodeList(shippedNodeList()); }

@@ -1,0 +1,17 @@
+// The node registry is process-wide state; tests that fill it start from an empty one.
+#pragma once
+
+#include <string>
+
+// Empties the registry, as at program start (the old nodes are simply abandoned).
+void resetRegistry();
+
+// A fresh registry as start-up leaves it: the unknown node, then the given node list text read
+// through the real reader from a temporary game directory.
+void registerNodeList(const std::string& nodelist);
+
+// A fresh registry with the shipped game's nodes, from the node list its real mod script writes.
+void registerShippedNodes();
+
+// The "name #RRGGBB" lines the shipped mod script writes, run once per test process.
+const std::string& shippedNodeList();
