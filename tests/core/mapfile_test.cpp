@@ -1,0 +1,340 @@
+// The map file: the exact text the writer produces, the reader's handling of every odd input,
+// and the atomic replace that never leaves a torn file, a temporary or a followed symlink.
+#include "gamedir.h"
+#include "registry.h"
+
+#include "load.h"
+#include "map.h"
+#include "node.h"
+#include "paths.h"
+#include "save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A node list of `count` nodes, so that ids 1 to count resolve to real nodes.
+std::string nodeList(int count) {
+    std::string text;
+    for (int i = 1; i <= count; i++)
+        text += "t:n" + std::to_string(i) + " #010203\n";
+    return text;
+}
+
+std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
+
+// A map file whose cell (x, y) holds id(x, y).
+template <class Id>
+std::string mapText(Id id) {
+    std::string text;
+    for (int x = 0; x < MAP_SIZE; x++) {
+        for (int y = 0; y < MAP_SIZE; y++)
+            text += std::to_string(id(x, y)) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+template <class Id>
+void fill(Map& map, Id id) {
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            map.setNode(x, y, Node::getNodeById(id(x, y)));
+}
+
+const std::string ALL_UNKNOWN_LINE = repeat("0 ", MAP_SIZE) + "\n";
+
+TEST(MapFileFormat, AllUnknownMapIsFiftyLinesOfFiftyZeros) {
+    registerNodeList("");
+    Map map;
+    fill(map, [](int, int) { return 0; });
+    std::string text = formatMap(&map);
+    EXPECT_EQ(text, repeat(ALL_UNKNOWN_LINE, MAP_SIZE));
+    EXPECT_EQ(text.size(), 5050u);
+}
+
+TEST(MapFileFormat, CellWithoutNodeIsWrittenAsTheUnknownId) {
+    registerNodeList(nodeList(3));
+    Map map; // every cell null
+    map.setNode(0, 1, Node::getNodeById(3));
+    EXPECT_EQ(formatMap(&map), "0 3 " + repeat("0 ", MAP_SIZE - 2) + "\n" + repeat(ALL_UNKNOWN_LINE, MAP_SIZE - 1));
+}
+
+TEST(MapFileFormat, LineNHoldsColumnNTopToBottom) {
+    registerNodeList(nodeList(99));
+    Map map;
+    fill(map, [](int x, int y) { return x == 1 ? y + 50 : x; });
+    std::string text = formatMap(&map);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start + 1));
+    ASSERT_EQ(lines.size(), 50u);
+    std::string column1;
+    for (int y = 0; y < MAP_SIZE; y++)
+        column1 += std::to_string(y + 50) + " ";
+    EXPECT_EQ(lines[1], column1 + "\n");
+    EXPECT_EQ(lines[0], ALL_UNKNOWN_LINE);
+    EXPECT_EQ(lines[49], repeat("49 ", MAP_SIZE) + "\n");
+}
+
+TEST(MapFileFormat, TwoDigitIdsTake7550Bytes) {
+    registerNodeList(nodeList(99));
+    Map map;
+    fill(map, [](int x, int y) { return 10 + (x * 7 + y) % 90; });
+    EXPECT_EQ(formatMap(&map).size(), 7550u);
+}
+
+TEST(MapFile, SavedAndLoadedBackGivesTheSameNodePointers) {
+    registerNodeList(nodeList(NODELIST_SIZE - 1)); // ids of one, two and three digits
+    GameDir dir(GameDir::EMPTY);
+    fs::create_directory(dir / "world");
+    WorkingDir inside(dir.path());
+    Map written;
+    fill(written, [](int x, int y) { return (x * MAP_SIZE + y) * 37 % NODELIST_SIZE; });
+    ASSERT_EQ(save(&written), 0);
+    EXPECT_EQ(dir.read(MAP_PATH), formatMap(&written));
+    Map read;
+    ASSERT_TRUE(loadMap(&read));
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            ASSERT_EQ(read.getNode(x, y), written.getNode(x, y)) << x << "," << y;
+}
+
+// What the reader leaves in each cell: the id it stored, or UNTOUCHED for a cell it never wrote.
+constexpr int UNTOUCHED = -1;
+struct Cell {
+    int x, y, id;
+};
+struct ReaderCase {
+    const char* what;
+    std::string file;
+    std::vector<Cell> cells; // every cell not listed stays UNTOUCHED
+};
+
+std::vector<Cell> column(int x, int id) {
+    std::vector<Cell> cells;
+    for (int y = 0; y < MAP_SIZE; y++)
+        cells.push_back({x, y, id});
+    return cells;
+}
+std::vector<Cell> operator+(std::vector<Cell> a, const std::vector<Cell>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<Cell> firstRow(int lines, int id) {
+    std::vector<Cell> cells;
+    for (int x = 0; x < lines; x++)
+        cells.push_back({x, 0, id});
+    return cells;
+}
+
+const std::string FULL_LINE_OF_1 = repeat("1 ", MAP_SIZE);
+const char BINARY[] = "\0" "1 4\0 \xff\xfe 8\x80\x01 ";
+const std::string BINARY_BYTES(BINARY, sizeof BINARY - 1);
+
+// The registry holds the unknown node and t:n1 to t:n12.
+const ReaderCase READER_CASES[] = {
+    {"empty file", "", {}},
+    {"short file", "1 2 3 \n4 ", {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {1, 0, 4}}},
+    {"tokens past the 50th dropped, the next line from row 0", FULL_LINE_OF_1 + "2 3 \n4 \n",
+     column(0, 1) + std::vector<Cell>{{1, 0, 4}}},
+    {"lines past the 50th dropped", repeat("5 \n", MAP_SIZE) + "6 \n6 \n", firstRow(MAP_SIZE, 5)},
+    {"leading digits make the id", "7x 12ab ", {{0, 0, 7}, {0, 1, 12}}},
+    {"a letter first gives the unknown node", "abc x1 ", {{0, 0, 0}, {0, 1, 0}}},
+    {"two spaces make an empty token", "1  2 ", {{0, 0, 1}, {0, 1, 0}, {0, 2, 2}}},
+    {"a lone space is an empty token", " ", {{0, 0, 0}}},
+    {"signs as atoi reads them", "-3 +5 -0 - ", {{0, 0, 0}, {0, 1, 5}, {0, 2, 0}, {0, 3, 0}}},
+    {"ids at or past the registry's end", "13 999 1000 ", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
+    {"leading tab, carriage return, vertical tab skipped", "\t2 \r3 \v4 \f5 ", {{0, 0, 2}, {0, 1, 3}, {0, 2, 4}, {0, 3, 5}}},
+    {"trailing tab or carriage return ends the digits", "2\t 3\r ", {{0, 0, 2}, {0, 1, 3}}},
+    {"a carriage return before the line feed is one more token", "2 \r\n3 ", {{0, 0, 2}, {0, 1, 0}, {1, 0, 3}}},
+    {"CRLF after a full line falls past the grid", FULL_LINE_OF_1 + "\r\n2 \r\n", column(0, 1) + std::vector<Cell>{{1, 0, 2}, {1, 1, 0}}},
+    {"a fifth character is dropped", "00007 0001x 11111111 ", {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}}},
+    {"a long token stays one token", repeat("9", 5000) + " 3 ", {{0, 0, 0}, {0, 1, 3}}},
+    {"no space before the line feed or the end", "1 2\n3", {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}}},
+    {"empty lines advance the column", "\n\n1 \n", {{2, 0, 1}}},
+    {"NUL and other binary bytes", BINARY_BYTES, {{0, 0, 0}, {0, 1, 4}, {0, 2, 0}, {0, 3, 8}}},
+};
+
+TEST(MapFileReader, StoresEachTokenAtItsLineAndPosition) {
+    registerNodeList(nodeList(12));
+    Node untouched = *Node::getNodeById(1); // a copy, outside the registry: no lookup yields it
+    for (const ReaderCase& c : READER_CASES) {
+        Map map;
+        fill(map, [](int, int) { return 0; });
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++)
+                map.setNode(x, y, &untouched);
+        loadMapText(&map, c.file.data(), static_cast<long>(c.file.size()));
+
+        std::vector<int> expected(MAP_SIZE * MAP_SIZE, UNTOUCHED);
+        for (const Cell& cell : c.cells)
+            expected[cell.x * MAP_SIZE + cell.y] = cell.id;
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++) {
+                Node* node = map.getNode(x, y);
+                int got = node == &untouched ? UNTOUCHED : node->id;
+                EXPECT_EQ(got, expected[x * MAP_SIZE + y]) << c.what << ": cell " << x << "," << y;
+            }
+    }
+}
+
+TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
+    registerNodeList(nodeList(12));
+    GameDir dir(GameDir::EMPTY);
+    WorkingDir inside(dir.path());
+    // Longer than one read buffer of 16,384 bytes, with the token "12" split across its end.
+    std::string text = "5 " + repeat("z", 16380) + " 12 \n" + repeat(repeat("3 ", MAP_SIZE) + "\n", 49);
+    ASSERT_EQ(text.substr(16383, 2), "12");
+    dir.write(MAP_PATH, text);
+    Map fromFile, fromText;
+    ASSERT_TRUE(loadMap(&fromFile));
+    loadMapText(&fromText, text.data(), static_cast<long>(text.size()));
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            ASSERT_EQ(fromFile.getNode(x, y), fromText.getNode(x, y)) << x << "," << y;
+    EXPECT_EQ(fromFile.getNode(0, 1)->id, 0);
+    EXPECT_EQ(fromFile.getNode(0, 2)->id, 12);
+    EXPECT_EQ(fromFile.getNode(49, 49)->id, 3);
+}
+
+TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
+    registerNodeList(nodeList(1));
+    struct Case {
+        const char* what;
+        void (*setUp)(const GameDir&);
+        int error;
+    };
+    const Case cases[] = {
+        {"no world directory", [](const GameDir&) {}, ENOENT},
+        {"no map yet", [](const GameDir& d) { fs::create_directory(d / "world"); }, ENOENT},
+        {"the map is a directory", [](const GameDir& d) { fs::create_directories(d / MAP_PATH); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        GameDir dir(GameDir::EMPTY);
+        c.setUp(dir);
+        WorkingDir inside(dir.path());
+        Map map;
+        errno = 0;
+        EXPECT_FALSE(loadMap(&map)) << c.what;
+        EXPECT_EQ(errno, c.error) << c.what;
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++)
+                ASSERT_EQ(map.getNode(x, y), nullptr) << c.what;
+    }
+}
+
+// The atomic replace, in-process: the file appears whole, nothing else is left in "world".
+class MapFileWrite : public testing::Test {
+protected:
+    void SetUp() override {
+        registerNodeList(nodeList(3));
+        fs::create_directory(dir / "world");
+        fill(map, [](int x, int y) { return (x + y) % 4; });
+    }
+
+    std::vector<std::string> worldEntries() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "world"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string tempName(pid_t pid) { return "world/.map." + std::to_string(pid) + ".tmp"; }
+
+    GameDir dir{GameDir::EMPTY};
+    Map map;
+};
+
+TEST_F(MapFileWrite, ReplacesTheMapAndLeavesNoTemporary) {
+    dir.write(MAP_PATH, "old");
+    WorkingDir inside(dir.path());
+    ASSERT_EQ(save(&map), 0);
+    EXPECT_EQ(dir.read(MAP_PATH), formatMap(&map));
+    EXPECT_EQ(worldEntries(), std::vector<std::string>{"map"});
+}
+
+TEST_F(MapFileWrite, FailsWithTheOsReasonAndWritesNothingWithoutAWorldDirectory) {
+    struct Case {
+        const char* what;
+        void (*setUp)(const GameDir&);
+        int error;
+    };
+    const Case cases[] = {
+        {"no world directory", [](const GameDir& d) { fs::remove(d / "world"); }, ENOENT},
+        {"world is a regular file",
+         [](const GameDir& d) {
+             fs::remove(d / "world");
+             d.write("world", "x");
+         },
+         ENOTDIR},
+        {"world/map is a directory", [](const GameDir& d) { fs::create_directory(d / MAP_PATH); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        GameDir other(GameDir::EMPTY);
+        fs::create_directory(other / "world");
+        c.setUp(other);
+        WorkingDir inside(other.path());
+        EXPECT_EQ(save(&map), c.error) << c.what;
+        if (fs::is_directory(other / "world")) {
+            std::vector<std::string> left;
+            for (const fs::directory_entry& entry : fs::directory_iterator(other / "world"))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"map"}) << c.what << ": no temporary left";
+        }
+    }
+}
+
+TEST_F(MapFileWrite, RemovesTemporariesOfDeadWritersOnlyAndIgnoresOtherNames) {
+    pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const pid_t live = 1; // init never ends
+    dir.write(tempName(dead), "left by a killed run");
+    dir.write(tempName(live), "a live writer's");
+    dir.write("world/.map.x1.tmp", "not a pid");
+    dir.write("world/.seed.1.tmp", "another file's");
+    dir.write("world/notes", "the player's");
+    WorkingDir inside(dir.path());
+    ASSERT_EQ(save(&map), 0);
+    EXPECT_FALSE(dir.exists(tempName(dead)));
+    EXPECT_EQ(worldEntries(),
+              (std::vector<std::string>{".map.1.tmp", ".map.x1.tmp", ".seed.1.tmp", "map", "notes"}));
+}
+
+TEST_F(MapFileWrite, SymlinksAreReplacedNeverWrittenThrough) {
+    dir.write("victim", "precious");
+    const std::string victim = dir / "victim";
+    const std::string dangling = dir / "created-through-a-link";
+    // Both the map itself and the temporary name this process will use, to a file and to nowhere.
+    for (const std::string& target : {victim, dangling}) {
+        fs::remove(dir / MAP_PATH);
+        fs::create_symlink(target, dir / MAP_PATH);
+        fs::create_symlink(target, dir / tempName(getpid()));
+        WorkingDir inside(dir.path());
+        ASSERT_EQ(save(&map), 0) << target;
+        EXPECT_FALSE(fs::is_symlink(dir / MAP_PATH)) << target;
+        EXPECT_EQ(dir.read(MAP_PATH), formatMap(&map)) << target;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / tempName(getpid())))) << target;
+    }
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_FALSE(dir.exists("created-through-a-link"));
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// Running the real server from tests: a chosen clock, injected faults, the world it should have
+// written, and what a run left in "world".
+#pragma once
+
+#include "gamedir.h"
+#include "process.h"
+
+#include <string>
+#include <vector>
+
+// One injected fault, as the fault shim reads it (see faultshim.c).
+struct Fault {
+    std::string call;    // open, fopen, write, fsync, close or rename
+    std::string pattern; // fnmatch pattern for the absolute path
+    int at = 1;          // the matching call that fails
+    std::string action;  // ENOSPC, EIO, EACCES or STOP
+};
+
+// The server in `dir` with its clock at `seconds`, the given arguments, environment and fault.
+Command serverCommand(const GameDir& dir, long long seconds, std::vector<std::string> args = {},
+                      std::vector<std::string> env = {}, const Fault* fault = nullptr);
+
+// A log line exactly as the console shows it.
+std::string logLine(const std::string& message, int level = 0);
+// The lines of a run in which nothing goes wrong, in order.
+std::string cleanRunLog();
+
+// The map text the server writes for `seed` when it registers the nodes of `nodelist`.
+std::string generatedMap(int seed, const std::string& nodelist);
+// The same with the shipped game's nodes.
+std::string generatedMap(int seed);
+
+// The entries of "world" other than "map" and "seed": temporaries a run left behind.
+std::vector<std::string> leftovers(const GameDir& dir);
+
+// Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
+bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);
