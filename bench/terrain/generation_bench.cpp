@@ -1,0 +1,86 @@
+// What one generation costs against the draws it takes: a world generated with the shipped
+// ten-node registry, timed alongside the same number of bare rand calls from the same seed.
+#include "map.h"
+#include "mapgen.h"
+#include "node.h"
+#include "registry.h"
+#include "terrain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int SEEDS = 64; // worlds of every kind: with and without lakes, trees, deep ore
+
+const char* const GENERATED_NODES[] = {
+    "quillonmarsh:air",     "quillonmarsh:grass", "quillonmarsh:dirt",  "quillonmarsh:stone",
+    "quillonmarsh:mese",    "quillonmarsh:bedrock", "quillonmarsh:sand", "quillonmarsh:water",
+    "quillonmarsh:wood",    "quillonmarsh:leaves",
+};
+
+// libc's draws, counted.
+struct CountingDraws {
+    long count = 0;
+    int operator()() {
+        count++;
+        return std::rand();
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// The benchmark's own time is the generation's; the bare rand calls are timed beside it, seed for
+// seed, and reported as a counter with the ratio of the two.
+void generationAgainstBareRand(benchmark::State& state) {
+    registerShippedNodes();
+    for (const char* name : GENERATED_NODES)
+        if (!Node::findNodeByName(name)) {
+            state.SkipWithError("the shipped node list lacks a node the generator places");
+            return;
+        }
+
+    Map map;
+    std::vector<long> draws(SEEDS);
+    for (int seed = 0; seed < SEEDS; seed++) {
+        std::srand(seed + 1);
+        CountingDraws counting;
+        generateTerrain(&map, counting);
+        draws[seed] = counting.count;
+    }
+
+    Clock::duration generating{}, drawing{};
+    long drawn = 0;
+    int seed = 0;
+    for (auto _ : state) {
+        std::srand(seed + 1);
+        Clock::time_point start = Clock::now();
+        Mapgen generated(&map);
+        benchmark::ClobberMemory();
+        Clock::duration generation = Clock::now() - start;
+
+        std::srand(seed + 1);
+        start = Clock::now();
+        for (long i = 0; i < draws[seed]; i++)
+            benchmark::DoNotOptimize(std::rand());
+        drawing += Clock::now() - start;
+
+        generating += generation;
+        drawn += draws[seed];
+        state.SetIterationTime(std::chrono::duration<double>(generation).count());
+        seed = (seed + 1) % SEEDS;
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["draws"] = static_cast<double>(drawn) / iterations;
+    state.counters["bare_rand_ns"] = nanoseconds(drawing) / iterations;
+    state.counters["ratio"] = nanoseconds(generating) / nanoseconds(drawing);
+}
+
+BENCHMARK(generationAgainstBareRand)->Name("generation_vs_bare_rand")->UseManualTime();
+
+} // namespace
