@@ -1,0 +1,107 @@
+// The viewer's console and its ends: the start-up lines in order under "CLIENT", the whole
+// command line handed to GLUT, no display, and a map file that cannot be read.
+#include "viewer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+const std::string ERROR_PREFIX = "\x1b[31m\x1b[1mERROR[CLIENT]: ";
+
+std::string plainMap() {
+    return mapText([](int x, int y) { return std::to_string(knownPattern(x, y) % 10); });
+}
+
+TEST_F(ViewerTest, LogsItsStartUpInOrderAndNothingWhileOpenOrWhenClosed) {
+    const std::string map = plainMap();
+    dir.write("world/map", map);
+    dir.write("world/seed", "12345");
+    WindowId window = startClient();
+    ASSERT_NE(window, NO_WINDOW) << client->outputSoFar();
+    EXPECT_EQ(client->outputSoFar(), startUpLog()) << "while the window is open";
+
+    Outcome outcome = expectCleanClose(window);
+    EXPECT_EQ(outcome.out, startUpLog());
+    EXPECT_EQ(dir.read("world/map"), map) << "the viewer only reads the map file";
+    EXPECT_EQ(dir.read("world/seed"), "12345") << "the viewer leaves the seed file alone";
+}
+
+TEST_F(ViewerTest, HandsItsWholeCommandLineToGlut) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+    };
+    const Case cases[] = {
+        {"GLUT's -display option names the display", {"-display", xvfb.display()}, {"DISPLAY="}},
+        {"words GLUT does not know are ignored", {"some", "words", "--size=3"}, {}},
+    };
+    dir.write("world/map", plainMap());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowId window = startClient(c.arguments, c.env);
+        ASSERT_NE(window, NO_WINDOW) << client->outputSoFar();
+        expectPicture(window, picture(cellColours(dir.read("tmp/nodelist"), [](int x, int y) { return knownPattern(x, y) % 10; }),
+                                      WINDOW_SIDE, WINDOW_SIDE),
+                      c.what);
+        expectCleanClose(window);
+    }
+}
+
+// A run without any display: nothing can show, so no Xvfb is started.
+Command withoutDisplay(const GameDir& dir) {
+    Command command({CLIENT_BINARY}, dir.path());
+    command.env = {"DISPLAY="};
+    return command;
+}
+
+TEST(ClientWithoutDisplay, LogsEveryLineUpToStartingGraphicsBeforeGlutsOneLineComplaint) {
+    GameDir dir;
+    dir.write("world/map", plainMap());
+    Command command = withoutDisplay(dir);
+    command.mergeErrors = true;
+    Outcome outcome = run(command);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.signal, 0);
+    const std::string lines = startUpLog();
+    ASSERT_EQ(outcome.out.substr(0, lines.size()), lines) << outcome.out;
+    std::string complaint = outcome.out.substr(lines.size());
+    EXPECT_NE(complaint.find("display"), std::string::npos) << complaint;
+    EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
+}
+
+TEST(ClientWithoutMap, LogsOneErrorLineAndEndsWithStatusOneBeforeAnyGlutCall) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const GameDir&);
+        int reason;
+    };
+    const Case cases[] = {
+        {"no world directory", [](const GameDir& dir) { std::filesystem::remove_all(dir / "world"); }, ENOENT},
+        {"no map file in it", [](const GameDir&) {}, ENOENT},
+        {"a directory in the map file's place", [](const GameDir& dir) { std::filesystem::create_directory(dir / "world/map"); },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        c.prepare(dir);
+        // Without a display any GLUT call would complain on standard error: its silence shows none was made.
+        Outcome outcome = run(withoutDisplay(dir));
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, "");
+        std::string lines = startUpLog();
+        lines = lines.substr(0, lines.find(logLine("Starting Graphics")));
+        ASSERT_EQ(outcome.out.substr(0, lines.size()), lines) << outcome.out;
+        std::string error = outcome.out.substr(lines.size());
+        EXPECT_EQ(error.rfind(ERROR_PREFIX, 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        for (const std::string& part : {std::string("world/map"), std::string(std::strerror(c.reason)), std::string("server")})
+            EXPECT_NE(error.find(part), std::string::npos) << "the error line names " << part << ": " << error;
+    }
+}
+
+} // namespace

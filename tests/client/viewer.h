@@ -1,0 +1,67 @@
+// A test of the real viewer on a private display: its own Xvfb, a game directory, the client
+// started in it, and the client's window found by its title.
+#pragma once
+
+#include "gamedir.h"
+#include "picture.h"
+#include "process.h"
+#include "xvfb.h"
+#include "xwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr const char* WINDOW_TITLE = "Quillonmarsh";
+constexpr int WINDOW_SIDE = 750;
+const XSession::Timeout WINDOW_TIMEOUT{20000};
+const XSession::Timeout PICTURE_TIMEOUT{10000};
+const int CLOSE_TIMEOUT_SECONDS = 10;
+constexpr uint32_t UNPAINTED = 0xFF00FF; // a colour no test's picture holds
+
+// A cell that no token of the map file reached: it holds no node and the background shows.
+constexpr int NO_NODE = -1;
+
+// Nine nodes whose colours exercise every bit of every channel; FF8000 must read back as 255, 128, 0.
+extern const std::string FIXTURE_NODES;
+
+// Fixture maps over those nodes. Neighbouring cells always differ, so every square's edges show.
+int patternWithUnknown(int x, int y); // ids 0 to 9, the unknown node among them
+int knownPattern(int x, int y);       // ids 1 to 9: no cell is black
+
+// A map file as the generator writes it: 50 lines of 50 tokens, each followed by a space.
+std::string mapText(const std::function<std::string(int x, int y)>& token);
+
+// The line the log writes for a plain message under the viewer's label.
+std::string logLine(const std::string& message);
+
+// The plain lines of a run up to the window, in order.
+std::string startUpLog();
+
+class ViewerTest : public ::testing::Test {
+protected:
+    Xvfb xvfb;
+    XSession x{xvfb.display()};
+    GameDir dir;
+    std::unique_ptr<Process> client;
+
+    // A node list of the test's own in place of the mod script's, and a map file of known content.
+    void writeWorld(const std::string& nodelist, const std::string& map);
+
+    // Starts the client in the game directory, on this display unless `env` names another, and
+    // waits for its window, painted; NO_WINDOW when no window appears.
+    WindowId startClient(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& env = {});
+
+    // The colour of every cell of a map drawn by id(x, y) (a node id, or NO_NODE) under a node list.
+    static CellColours cellColours(const std::string& nodelist, const std::function<int(int x, int y)>& id);
+
+    // Closes the window as a window manager would, expects the client to end cleanly, and
+    // returns what it wrote.
+    Outcome expectCleanClose(WindowId window);
+
+    // Waits for the window to show `expected`; fails the test, saying where it differs, if it never does.
+    void expectPicture(WindowId window, const Image& expected, const std::string& when);
+};

@@ -1,0 +1,76 @@
+// Starting and stopping a private Xvfb.
+#include "xvfb.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* XVFB = "Xvfb";
+constexpr const char* SCREEN = "1280x1024x24";
+constexpr int START_TIMEOUT_MS = 15000;
+constexpr int STOP_TIMEOUT_SECONDS = 10;
+
+std::string onPath(const std::string& program) {
+    std::istringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string candidate = dir + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    throw std::runtime_error(program + " not found on PATH: install the Debian package xvfb");
+}
+
+// Reads what Xvfb writes to its -displayfd pipe once it is ready: the display number and a newline.
+// Empty when the pipe closes first (Xvfb ended) or the timeout passes.
+std::string readDisplayNumber(int fd) {
+    std::string text;
+    for (int waited = 0; text.find('\n') == std::string::npos;) {
+        pollfd ready{fd, POLLIN, 0};
+        int step = 100;
+        if (poll(&ready, 1, step) == 0) {
+            if ((waited += step) >= START_TIMEOUT_MS)
+                return "";
+            continue;
+        }
+        char buffer[16];
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return "";
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+Xvfb::Xvfb() {
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error(std::string("cannot make a pipe for Xvfb: ") + std::strerror(errno));
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC); // only the write end is Xvfb's
+    Command command({onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp"});
+    command.mergeErrors = true;
+    server = std::make_unique<Process>(command);
+    close(ends[1]);
+    std::string number = readDisplayNumber(ends[0]);
+    close(ends[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not report a display within " + std::to_string(START_TIMEOUT_MS) +
+                                 " ms; its output: " + server->outputSoFar());
+    name = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    server->kill(SIGTERM);
+    server->wait(STOP_TIMEOUT_SECONDS);
+}
