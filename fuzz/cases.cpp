@@ -1,0 +1,256 @@
+// The fuzz cases: the real readers fed one input, then checked against what no input may break
+// and, for the map file, against a plain reading of the same bytes.
+#include "cases.h"
+
+#include "graphics.h"
+#include "load.h"
+#include "map.h"
+#include "mods.h"
+#include "node.h"
+#include "paths.h"
+#include "save.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t NAME_MAX_BYTES = 99;
+constexpr int MAP_CASE_NODES = 10;
+constexpr size_t MAP_TOKEN_MAX = 4;
+
+// The registry for one input: the unknown node first, as start-up makes it; every node deleted
+// at the end, so nothing of one input reaches the next and nothing is left to leak.
+class FreshRegistry {
+public:
+    FreshRegistry() {
+        clear();
+        new Node("unknown", 0, 0, 0);
+    }
+    ~FreshRegistry() { clear(); }
+    FreshRegistry(const FreshRegistry&) = delete;
+    FreshRegistry& operator=(const FreshRegistry&) = delete;
+
+private:
+    static void clear() {
+        for (int id = 0; id < nextid; id++) {
+            delete nodelist[id];
+            nodelist[id] = nullptr;
+        }
+        nextid = 0;
+    }
+};
+
+std::string writeFile(const char* path, const std::string& content) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::string("cannot write ") + path + ": " + std::strerror(errno);
+    ssize_t written = write(fd, content.data(), content.size());
+    int error = written == static_cast<ssize_t>(content.size()) ? 0 : written < 0 ? errno : ENOSPC;
+    close(fd);
+    return error ? std::string("cannot write ") + path + ": " + std::strerror(error) : "";
+}
+
+std::string cellName(int x, int y) { return "cell " + std::to_string(x) + "," + std::to_string(y); }
+
+bool isRegistered(const Node* node) {
+    return node->id >= 0 && node->id < nextid && nodelist[node->id] == node;
+}
+
+enum Cells { MAY_BE_EMPTY, ALL_FULL };
+
+// Every cell holding a node of the registry (or, where allowed, none), never anything else.
+std::string checkCells(const Map& map, Cells cells) {
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++) {
+            const Node* node = map.getNode(x, y);
+            if (!node && cells == ALL_FULL)
+                return cellName(x, y) + " holds no node";
+            if (node && !isRegistered(node))
+                return cellName(x, y) + " holds a node that is not registered";
+        }
+    return "";
+}
+
+Map filledWith(Node* node) {
+    Map map;
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            map.setNode(x, y, node);
+    return map;
+}
+
+std::string checkSameCells(const Map& first, const Map& second, const std::string& what) {
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            if (first.getNode(x, y) != second.getNode(x, y))
+                return cellName(x, y) + ": " + what;
+    return "";
+}
+
+std::string loadFile(Map* map) {
+    if (!loadMap(map))
+        return std::string("loadMap failed on a readable ") + MAP_PATH + ": " + std::strerror(errno);
+    return "";
+}
+
+struct Colour {
+    std::string name;
+    int rgb[3];
+};
+
+// What a well-formed line ("name", one space, a lead byte and six hex digits, an optional
+// carriage return) must register, whatever lines came before it.
+std::optional<Colour> wellFormed(std::string line) {
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    size_t space = line.find(' ');
+    if (space == 0 || space > NAME_MAX_BYTES || space == std::string::npos || line.size() != space + 8 ||
+        line.find(' ', space + 1) != std::string::npos)
+        return std::nullopt;
+    Colour colour{line.substr(0, space), {}};
+    for (int c = 0; c < 3; c++) {
+        std::string pair = line.substr(space + 2 + 2 * c, 2);
+        if (!std::all_of(pair.begin(), pair.end(), [](unsigned char ch) { return std::isxdigit(ch); }))
+            return std::nullopt;
+        colour.rgb[c] = std::stoi(pair, nullptr, 16);
+    }
+    return colour;
+}
+
+std::string checkRegistered(int id, const Colour& expected) {
+    const Node* node = nodelist[id];
+    const float got[3] = {node->red, node->green, node->blue};
+    if (node->name != expected.name)
+        return "well-formed line " + std::to_string(id) + " registered the name \"" + node->name + "\"";
+    for (int c = 0; c < 3; c++)
+        if (got[c] != static_cast<float>(expected.rgb[c]) / 255.0f)
+            return "well-formed line " + std::to_string(id) + " registered a wrong colour";
+    return "";
+}
+
+std::string checkNodeList(const std::string& input) {
+    long newlines = std::count(input.begin(), input.end(), '\n');
+    long expected = 1 + std::min<long>(newlines, NODELIST_SIZE - 1);
+    if (nextid != expected)
+        return std::to_string(newlines) + " lines registered " + std::to_string(nextid) + " nodes, not " +
+               std::to_string(expected);
+    const Node* unknown = nodelist[0];
+    if (unknown->name != "unknown" || unknown->red != 0 || unknown->green != 0 || unknown->blue != 0)
+        return "the unknown node at id 0 was changed";
+    size_t start = 0;
+    for (int id = 1; id < nextid; id++) {
+        const Node* node = nodelist[id];
+        if (!node || node->id != id)
+            return "id " + std::to_string(id) + " is not dense";
+        if (node->name.size() > NAME_MAX_BYTES || node->name.find_first_of(" \n") != std::string::npos)
+            return "node " + std::to_string(id) + " has a name of " + std::to_string(node->name.size()) +
+                   " bytes or one with a space or newline";
+        size_t end = input.find('\n', start);
+        if (std::optional<Colour> colour = wellFormed(input.substr(start, end - start)))
+            if (std::string failure = checkRegistered(id, *colour); !failure.empty())
+                return failure;
+        start = end + 1;
+    }
+    return "";
+}
+
+// The map file read the plain way, as its format reads: a space completes a token of at most four
+// characters (later ones are dropped), as does the line feed or end of file right after it; atoi
+// turns it into an id; line n fills column n, token k row k. The real reader must agree.
+void referenceLoad(Map* map, const std::string& text) {
+    int x = 0, y = 0;
+    std::string token;
+    auto complete = [&] {
+        map->setNode(x, y++, Node::getNodeById(std::atoi(token.c_str())));
+        token.clear();
+    };
+    for (char c : text) {
+        if (c == ' ') {
+            complete();
+        } else if (c == '\n') {
+            if (!token.empty())
+                complete();
+            x++;
+            y = 0;
+        } else if (token.size() < MAP_TOKEN_MAX) {
+            token += c;
+        }
+    }
+    if (!token.empty())
+        complete();
+}
+
+// Any full map the reader made survives a save and a reload unchanged.
+std::string checkRoundTrip(const Map& loaded) {
+    std::string text = formatMap(&loaded);
+    Map reloaded;
+    loadMapText(&reloaded, text.data(), static_cast<long>(text.size()));
+    return checkSameCells(loaded, reloaded, "changed by a save and a reload");
+}
+
+} // namespace
+
+std::string nodeListCase(const std::string& input) {
+    if (std::string failure = writeFile(NODELIST_PATH, input); !failure.empty())
+        return failure;
+    FreshRegistry registry;
+    registerNodes();
+    return checkNodeList(input);
+}
+
+std::string mapCase(const std::string& input) {
+    if (std::string failure = writeFile(MAP_PATH, input); !failure.empty())
+        return failure;
+    FreshRegistry registry;
+    for (int i = 1; i <= MAP_CASE_NODES; i++)
+        new Node("fuzz:n" + std::to_string(i), i, 2 * i, 3 * i);
+    // Cells the file does not reach keep this node, so a cell left empty is one the reader emptied.
+    Map fromFile = filledWith(nodelist[MAP_CASE_NODES]);
+    Map fromText = fromFile;
+    Map reference = fromFile;
+    std::string failure = loadFile(&fromFile);
+    // An allocation of exactly the input's size, so that a read past its end is caught.
+    std::vector<char> exact(input.begin(), input.end());
+    loadMapText(&fromText, exact.data(), static_cast<long>(exact.size()));
+    referenceLoad(&reference, input);
+    if (failure.empty())
+        failure = checkCells(fromFile, ALL_FULL);
+    if (failure.empty())
+        failure = checkSameCells(reference, fromFile, "loadMap disagrees with the plain reading of the file");
+    if (failure.empty())
+        failure = checkSameCells(reference, fromText, "loadMapText disagrees with the plain reading of the text");
+    if (failure.empty())
+        failure = checkRoundTrip(fromFile);
+    return failure;
+}
+
+std::string worldCase(const std::string& input) {
+    size_t split = std::min(input.find('\0'), input.size());
+    std::string failure = writeFile(NODELIST_PATH, input.substr(0, split));
+    if (failure.empty())
+        failure = writeFile(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
+    if (!failure.empty())
+        return failure;
+    FreshRegistry registry;
+    registerNodes();
+    Map loaded;
+    failure = loadFile(&loaded);
+    if (failure.empty())
+        failure = checkCells(loaded, MAY_BE_EMPTY);
+    if (failure.empty()) {
+        // The viewer's own drawing: without a window its GL calls do nothing, but every cell's
+        // node and colour is still read exactly as on screen.
+        map = &loaded;
+        Graphics::drawMap();
+        map = nullptr;
+    }
+    return failure;
+}

@@ -1,0 +1,55 @@
+#!/bin/bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
+# fuzzes each for a bounded time from its seed corpus, then replays that corpus once more.
+#   fuzz/run.sh [BUILD_DIR]    (default: build-fuzz in the checkout)
+#   FUZZ_SECONDS=60            time per target
+# Exits non-zero when any target crashed; each crash input is kept under BUILD_DIR/crashes/<target>/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+TARGETS=(nodelist map world)
+
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]/#/fuzz_}" || exit 1
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=0
+summary=()
+for target in "${TARGETS[@]}"; do
+  fuzzer="$BUILD_DIR/fuzz/fuzz_$target"
+  # Absolute paths: each fuzz program works in its own temporary directory.
+  seeds="$PWD/fuzz/corpus/$target"
+  # New inputs go to a work corpus in the build dir; the seed corpus in the checkout stays as it is.
+  work="$BUILD_DIR/corpus/$target"
+  crashes="$BUILD_DIR/crashes/$target"
+  log="$BUILD_DIR/fuzz-$target.log"
+  mkdir -p "$work" "$crashes"
+  echo "== fuzz_$target: ${FUZZ_SECONDS}s from $seeds"
+  "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="$crashes/" \
+    "$work" "$seeds" >"$log" 2>&1
+  fuzzed=$?
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  # The replay runs every seed file once, as the corpus test does, and fails on the first crash.
+  mapfile -t files < <(find "$seeds" -type f | sort)
+  "$fuzzer" "${files[@]}" >>"$log" 2>&1
+  replayed=$?
+  result=ok
+  if [ "$fuzzed" -ne 0 ] || [ "$replayed" -ne 0 ]; then
+    result="FAILED (fuzz status $fuzzed, replay status $replayed; see $log and $crashes)"
+    failed=1
+    grep -E '^ERROR|^==[0-9]+==ERROR|^SUMMARY|ERROR\[FUZZ\]|Test unit written' "$log" | head -n 10
+  fi
+  summary+=("$(printf '%-10s %12s executions %8s/s  %5s corpus files  %s' "$target" "${execs:-?}" "${rate:-?}" \
+    "$(find "$work" -type f | wc -l)" "$result")")
+done
+
+echo "== fuzz summary (${FUZZ_SECONDS}s per target)"
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -ne 0 ]; then
+  echo "A crash input belongs in fuzz/corpus/<target>/ (named for what it broke), with a regression test."
+fi
+exit "$failed"
