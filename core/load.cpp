@@ -30,50 +30,107 @@ int tokenValue(const char* token, int length) {
     return negative ? -value : value;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Counters stop just past the grid: every later token is dropped all the same.
+void advance(int& counter) {
+    if (counter < MAP_SIZE)
+        counter++;
+}
+
 class MapReader {
 public:
-    explicit MapReader(Map* map) : map(map) {}
+    // The registry is complete before any map is read, so its nodes are looked up once here;
+    // every id it does not hold resolves to one node, the unknown node.
+    explicit MapReader(Map* map)
+        : map(map), registered(nextid < NODELIST_SIZE ? nextid : NODELIST_SIZE), unregistered(Node::getNodeById(-1)) {
+        for (int id = 0; id < registered; id++)
+            byId[id] = Node::getNodeById(id);
+    }
 
     void feed(const char* text, long size) {
-        for (long i = 0; i < size; i++) {
-            char c = text[i];
-            if (c == ' ') {
-                complete();
-            } else if (c == '\n') {
-                if (length > 0)
-                    complete();
-                position = 0;
-                advance(line);
-            } else if (length < TOKEN_MAX) {
-                token[length++] = c;
-            }
+        // The counters live in a local while the loop runs: stores into the token buffer could
+        // otherwise alias them and force every access through memory.
+        Cursor at = cursor;
+        const char* end = text + size;
+        // Before this point a whole token of TOKEN_MAX characters and its space still fit.
+        const char* roomy = size > TOKEN_MAX ? end - TOKEN_MAX : text;
+        for (const char* next = text; next < end;) {
+            if (at.length == 0)
+                next = plainIds(at, next, roomy);
+            if (next < end)
+                take(at, *next++);
         }
+        cursor = at;
     }
 
     // A last token without a space after it still counts, as in a hand-edited file.
     void finish() {
-        if (length > 0)
-            complete();
+        if (cursor.length > 0)
+            complete(cursor);
     }
 
 private:
-    void complete() {
-        map->setNode(line, position, Node::getNodeById(tokenValue(token, length)));
-        length = 0;
-        advance(position);
+    struct Cursor {
+        int line = 0;     // the column being read
+        int position = 0; // its row that the next token fills
+        int length = 0;   // characters held in the token buffer
+    };
+
+    // The short way for what the writer writes: tokens of one to four digits, each followed by
+    // a space, stored straight from the text. Returns where the first other token starts.
+    const char* plainIds(Cursor& at, const char* next, const char* roomy) {
+        // Locals throughout: the stores into the map could otherwise alias the reader's fields.
+        Map* grid = map;
+        const int known = registered;
+        Node* const* nodes = byId;
+        Node* const other = unregistered;
+        const int line = at.line;
+        int position = at.position;
+        while (next < roomy && isDigit(next[0])) {
+            int value = next[0] - '0';
+            int used = 1;
+            for (; used < TOKEN_MAX && isDigit(next[used]); used++)
+                value = value * 10 + (next[used] - '0');
+            if (next[used] != ' ')
+                break;
+            grid->setNode(line, position, value < known ? nodes[value] : other);
+            advance(position);
+            next += used + 1;
+        }
+        at.position = position;
+        return next;
     }
 
-    // Counters stop just past the grid: every later token is dropped all the same.
-    static void advance(int& counter) {
-        if (counter < MAP_SIZE)
-            counter++;
+    void take(Cursor& at, char c) {
+        if (c == ' ') {
+            complete(at);
+        } else if (c == '\n') {
+            if (at.length > 0)
+                complete(at);
+            at.position = 0;
+            advance(at.line);
+        } else if (at.length < TOKEN_MAX) {
+            token[at.length++] = c;
+        }
+    }
+
+    void complete(Cursor& at) {
+        store(at, tokenValue(token, at.length));
+        at.length = 0;
+    }
+
+    void store(Cursor& at, int id) {
+        map->setNode(at.line, at.position, id >= 0 && id < registered ? byId[id] : unregistered);
+        advance(at.position);
     }
 
     Map* map;
-    int line = 0;
-    int position = 0;
+    int registered;
+    Node* unregistered;
+    Node* byId[NODELIST_SIZE];
+    Cursor cursor;
     char token[TOKEN_MAX];
-    int length = 0;
 };
 
 } // namespace

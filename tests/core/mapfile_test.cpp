@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -189,6 +191,60 @@ TEST(MapFileReader, StoresEachTokenAtItsLineAndPosition) {
                 Node* node = map.getNode(x, y);
                 int got = node == &untouched ? UNTOUCHED : node->id;
                 EXPECT_EQ(got, expected[x * MAP_SIZE + y]) << c.what << ": cell " << x << "," << y;
+            }
+    }
+}
+
+// The reading rules applied one character at a time, with the C library's atoi.
+std::vector<int> referenceReading(const std::string& text) {
+    std::vector<int> ids(MAP_SIZE * MAP_SIZE, UNTOUCHED);
+    long line = 0, position = 0;
+    std::string token;
+    auto complete = [&] {
+        int id = std::atoi(token.c_str());
+        if (line < MAP_SIZE && position < MAP_SIZE)
+            ids[line * MAP_SIZE + position] = id >= 0 && id < nextid ? id : 0;
+        token.clear();
+        position++;
+    };
+    for (char c : text) {
+        if (c == ' ') {
+            complete();
+        } else if (c == '\n') {
+            if (!token.empty())
+                complete();
+            position = 0;
+            line++;
+        } else if (token.size() < 4) {
+            token += c;
+        }
+    }
+    if (!token.empty())
+        complete();
+    return ids;
+}
+
+TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
+    registerNodeList(nodeList(12));
+    Node untouched = *Node::getNodeById(1);
+    // Mostly well-formed ids, so that long runs of them are read before an odd character comes.
+    const std::string alphabet = "0123456789012345678901234567890123456789          \n\n\nx-+\r\t";
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 3000; round++) {
+        std::string text(random() % 600, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        Map map;
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++)
+                map.setNode(x, y, &untouched);
+        loadMapText(&map, text.data(), static_cast<long>(text.size()));
+        std::vector<int> expected = referenceReading(text);
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++) {
+                Node* node = map.getNode(x, y);
+                ASSERT_EQ(node == &untouched ? UNTOUCHED : node->id, expected[x * MAP_SIZE + y])
+                    << "cell " << x << "," << y << " of \"" << text << "\"";
             }
     }
 }
