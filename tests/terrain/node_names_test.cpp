@@ -52,6 +52,7 @@ struct Drawing {
 };
 
 struct MissingCase {
+    const char* tag; // the case's name in the test list
     const char* what;
     std::vector<std::string> missing;
     Plan plan;
@@ -63,7 +64,7 @@ const MissingCase MISSING_CASES[] = {
     // Dirt: 4 placements in each of 50 columns, and 1 test in each walked column. Stone: rows h+5
     // to 48 of each column, 22*4 + 23*9 + 22*2 + 21*35 = 1,074 placements, and 2 tests in each
     // walked column: the surface row, then the dirt row, which matches and stops the walk.
-    {"stone and dirt: the sand pass stops at the first dirt row",
+    {"StoneAndDirt", "stone and dirt: the sand pass stops at the first dirt row",
      {"quillonmarsh:stone", "quillonmarsh:dirt"},
      lakeWorld(0, {}),
      {{"quillonmarsh:dirt", 200 + 13}, {"quillonmarsh:stone", 1074 + 26}},
@@ -77,7 +78,7 @@ const MissingCase MISSING_CASES[] = {
     // Grass: 50 surface placements, 1 test in each walked column (its surface row; dirt rows
     // match dirt first), and 1 test at each of the 4 tree attempts; the check whether any column
     // can take a tree is the generator's own and warns about nothing.
-    {"grass: surface, sand pass and every tree attempt",
+    {"Grass", "grass: surface, sand pass and every tree attempt",
      {"quillonmarsh:grass"},
      lakeWorld(2, {20, 22, 8, 23}),
      {{"quillonmarsh:grass", 50 + 13 + 4}},
@@ -88,41 +89,46 @@ const MissingCase MISSING_CASES[] = {
         "dsssss~~~sssss?",
         "dsssssssssssssd"}},
       {19, 17, {"......", "LLLLLL", "LLLLLL", "LLLLLL", ".W..W.", ".W..W.", "??????"}}}},
-    {"air: one warning for each of the 2,500 cells filled",
+    {"Air", "air: one warning for each of the 2,500 cells filled",
      {"quillonmarsh:air"},
      lakeWorld(0, {}),
      {{"quillonmarsh:air", 2500}},
      {{1, 20, {"???????????????", "???s~~~~~~~s???", "gssss~~~~~ssss?"}}}},
 };
 
-TEST(MissingNodes, EachUseOfAMissingNameWarnsAndGetsTheUnknownNode) {
-    for (const MissingCase& c : MISSING_CASES) {
-        registerNodeList(nodeListWithout(c.missing));
-        std::vector<int> draws = script(c.plan);
-        ScriptedDraws source(draws);
-        Map map;
+// One registry per case, so that each case runs in a process of its own under CTest.
+class MissingNodes : public testing::TestWithParam<MissingCase> {};
 
-        testing::internal::CaptureStdout();
-        bool generated = generate(map, source);
-        std::fflush(stdout);
-        std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(generated) << c.what;
-        EXPECT_EQ(source.count(), static_cast<long>(draws.size())) << c.what;
+TEST_P(MissingNodes, EachUseOfAMissingNameWarnsAndGetsTheUnknownNode) {
+    const MissingCase& c = GetParam();
+    registerNodeList(nodeListWithout(c.missing));
+    std::vector<int> draws = script(c.plan);
+    ScriptedDraws source(draws);
+    Map map;
 
-        int all = 0;
-        for (const auto& [name, count] : c.warnings) {
-            EXPECT_EQ(occurrences(output, "Node " + name + " not found\x1b[0m\n"), count) << c.what;
-            all += count;
-        }
-        EXPECT_EQ(occurrences(output, "WARNING"), all) << c.what;
-        EXPECT_EQ(occurrences(output, "\n"), all) << c.what << ": no other output";
-        for (const Drawing& d : c.drawings) {
-            int x1 = d.x0 + static_cast<int>(d.rows[0].size()) - 1;
-            int y1 = d.y0 + static_cast<int>(d.rows.size()) - 1;
-            EXPECT_EQ(window(map, d.x0, x1, d.y0, y1), d.rows) << c.what;
-        }
+    testing::internal::CaptureStdout();
+    bool generated = generate(map, source);
+    std::fflush(stdout);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(generated) << c.what;
+    EXPECT_EQ(source.count(), static_cast<long>(draws.size())) << c.what;
+
+    int all = 0;
+    for (const auto& [name, count] : c.warnings) {
+        EXPECT_EQ(occurrences(output, "Node " + name + " not found\x1b[0m\n"), count) << c.what;
+        all += count;
+    }
+    EXPECT_EQ(occurrences(output, "WARNING"), all) << c.what;
+    EXPECT_EQ(occurrences(output, "\n"), all) << c.what << ": no other output";
+    for (const Drawing& d : c.drawings) {
+        int x1 = d.x0 + static_cast<int>(d.rows[0].size()) - 1;
+        int y1 = d.y0 + static_cast<int>(d.rows.size()) - 1;
+        EXPECT_EQ(window(map, d.x0, x1, d.y0, y1), d.rows) << c.what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, MissingNodes, testing::ValuesIn(MISSING_CASES),
+                         [](const testing::TestParamInfo<MissingCase>& info) { return info.param.tag; });
 
 TEST(DuplicateNames, TheEarlierNodeOfANameIsPlacedAndTested) {
     registerNodeList(shippedNodeList() + "quillonmarsh:grass #FFFFFF\nquillonmarsh:wood #FFFFFF\n");
