@@ -1,0 +1,321 @@
+// worldtool find against full generation: every world generated in this test with libc's own
+// srand and rand through the server's generator and surveyed, then filtered here; the program
+// must print exactly those matches, in seed order, whatever the threads and the shards.
+#include "toolrun.h"
+
+#include "mapgen.h"
+#include "registry.h"
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <regex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FROM = -1000, TO = 3999;
+
+Figures libcFigures(int seed) {
+    static bool registered = [] {
+        registerShippedNodes();
+        return true;
+    }();
+    (void)registered;
+    Map map;
+    std::srand(static_cast<unsigned>(seed));
+    Mapgen generate(&map);
+    Survey world;
+    survey(map, SurveyNodes::fromRegistry(), world);
+    return figuresOf(world);
+}
+
+const std::map<int64_t, Figures>& generated() {
+    static const std::map<int64_t, Figures> worlds = [] {
+        std::map<int64_t, Figures> all;
+        for (int seed = FROM; seed <= TO; seed++)
+            all[seed] = libcFigures(seed);
+        for (int64_t seed : {int64_t{INT_MIN}, int64_t{INT_MIN} + 1, int64_t{INT_MAX} - 1, int64_t{INT_MAX}})
+            all[seed] = libcFigures(static_cast<int>(seed));
+        return all;
+    }();
+    return worlds;
+}
+
+std::string jsonLine(int64_t seed, const Figures& f) {
+    return "{\"seed\":" + std::to_string(seed) + ",\"lakes\":" + std::to_string(f.lakes) +
+           ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
+           ",\"longest_flat\":" + std::to_string(f.longestFlat) + "}\n";
+}
+
+std::string textLine(int64_t seed, const Figures& f) {
+    return "seed " + std::to_string(seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
+           std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
+           std::to_string(f.longestFlat) + "\n";
+}
+
+// The lines a search of FROM to TO must print.
+std::string expected(const std::function<bool(const Figures&)>& wanted, bool json = true, size_t limit = SIZE_MAX) {
+    std::string lines;
+    size_t count = 0;
+    for (int seed = FROM; seed <= TO && count < limit; seed++) {
+        const Figures& f = generated().at(seed);
+        if (wanted(f)) {
+            lines += json ? jsonLine(seed, f) : textLine(seed, f);
+            count++;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> range(int64_t from, int64_t to) { return {"--from", std::to_string(from), "--to", std::to_string(to)}; }
+
+Outcome find(const GameDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), "find");
+    return worldtool(dir, args);
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct CriteriaCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<bool(const Figures&)> wanted;
+};
+
+const CriteriaCase CRITERIA[] = {
+    {"every world", {}, [](const Figures&) { return true; }},
+    {"exactly two lakes", {"--lakes", "2"}, [](const Figures& f) { return f.lakes == 2; }},
+    {"no lake", {"--lakes", "0"}, [](const Figures& f) { return f.lakes == 0; }},
+    {"exactly no tree", {"--trees", "0"}, [](const Figures& f) { return f.trees == 0; }},
+    {"at least 12 ore", {"--min-ore", "12"}, [](const Figures& f) { return f.ore >= 12; }},
+    {"a flat of 15 columns or more", {"--longest-flat", "15"}, [](const Figures& f) { return f.longestFlat >= 15; }},
+    {"all four at once", {"--lakes", "1", "--trees", "4", "--min-ore", "8", "--longest-flat", "10"},
+     [](const Figures& f) { return f.lakes == 1 && f.trees == 4 && f.ore >= 8 && f.longestFlat >= 10; }},
+};
+
+TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
+    GameDir dir;
+    for (const CriteriaCase& c : CRITERIA) {
+        std::string lines = expected(c.wanted);
+        size_t matches = linesOf(lines).size();
+        ASSERT_GT(matches, 0u) << c.what << ": the case must match some worlds";
+        if (!c.args.empty()) {
+            ASSERT_LT(matches, size_t(TO - FROM + 1)) << c.what << ": and not all";
+        }
+        Outcome outcome = find(dir, range(FROM, TO) + c.args + std::vector<std::string>{"--json", "-j", "3"});
+        ASSERT_EQ(outcome.exitCode, 0) << c.what << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, lines) << c.what;
+        EXPECT_NE(outcome.err.find("Searched the 5000 seeds from -1000 to 3999: " + std::to_string(matches) +
+                                   " matches"),
+                  std::string::npos)
+            << outcome.err;
+    }
+}
+
+TEST(Find, AnyNumberOfThreadsPrintsTheSameLines) {
+    GameDir dir;
+    std::string lines = expected([](const Figures& f) { return f.lakes >= 1; }, false);
+    for (const char* threads : {"1", "2", "7", "64"}) {
+        std::string all;
+        for (const char* lakes : {"1", "2", "3", "4", "5"}) {
+            Outcome outcome = find(dir, range(FROM, TO) + std::vector<std::string>{"--lakes", lakes, "-j", threads});
+            ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+            all += outcome.out;
+        }
+        // Lines of the five searches merged back in seed order.
+        std::map<long long, std::string> bySeed;
+        for (const std::string& line : linesOf(all))
+            bySeed[std::stoll(line.substr(5))] = line + "\n";
+        std::string merged;
+        for (const auto& [seed, line] : bySeed)
+            merged += line;
+        EXPECT_EQ(merged, lines) << threads << " threads";
+    }
+}
+
+TEST(Find, ShardsPrintTheLinesOfTheWholeRange) {
+    GameDir dir;
+    std::vector<std::string> criteria = {"--lakes", "2", "--json"};
+    std::string whole = find(dir, range(FROM, TO) + criteria).out;
+    ASSERT_EQ(whole, expected([](const Figures& f) { return f.lakes == 2; }));
+    const std::vector<std::vector<int>> splits = {{-1}, {1234}, {FROM}, {0, 1023, 1024, 3998}};
+    for (const std::vector<int>& cuts : splits) {
+        std::string joined;
+        int64_t from = FROM;
+        for (int cut : cuts) {
+            joined += find(dir, range(from, cut) + criteria).out;
+            from = cut + 1;
+        }
+        joined += find(dir, range(from, TO) + criteria).out;
+        EXPECT_EQ(joined, whole) << "cut after " << testing::PrintToString(cuts);
+    }
+}
+
+TEST(Find, TheEndsOfTheSignedRangeNeitherOverflowNorStop) {
+    struct Case {
+        int64_t from, to;
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, INT_MAX},
+        {INT_MIN, INT_MIN + 1},
+        {INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN},
+    };
+    GameDir dir;
+    for (const Case& c : cases) {
+        Outcome outcome = find(dir, range(c.from, c.to) + std::vector<std::string>{"--json"});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::string lines;
+        for (int64_t seed = c.from; seed <= c.to; seed++)
+            lines += jsonLine(seed, generated().at(seed));
+        EXPECT_EQ(outcome.out, lines);
+    }
+    // The whole range's last block ends at the top seed: a count near the top comes out right.
+    Outcome top = find(dir, range(INT_MAX - 2999, INT_MAX) + std::vector<std::string>{"-j", "4"});
+    ASSERT_EQ(top.exitCode, 0) << top.err;
+    std::vector<std::string> lines = linesOf(top.out);
+    ASSERT_EQ(lines.size(), 3000u);
+    EXPECT_EQ(lines.front().rfind("seed 2147480648: ", 0), 0u);
+    EXPECT_EQ(lines.back().rfind("seed 2147483647: ", 0), 0u);
+}
+
+TEST(Find, StopsAtTheLimitWithTheFirstMatchesAndSaysWhereToResume) {
+    GameDir dir;
+    auto twoLakes = [](const Figures& f) { return f.lakes == 2; };
+    std::string firstFive = expected(twoLakes, true, 5);
+    std::string fifth = linesOf(firstFive).back();
+    long long lastSeed = std::stoll(fifth.substr(8));
+    Outcome outcome = find(dir, range(FROM, TO) + std::vector<std::string>{"--lakes", "2", "--json", "--limit", "5", "-j", "6"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, firstFive);
+    EXPECT_NE(outcome.err.find("Stopped at the limit of 5 matches, after seed " + std::to_string(lastSeed) +
+                               "; resume with --from " + std::to_string(lastSeed + 1)),
+              std::string::npos)
+        << outcome.err;
+    Outcome rest = find(dir, range(lastSeed + 1, TO) + std::vector<std::string>{"--lakes", "2", "--json"});
+    EXPECT_EQ(firstFive + rest.out, expected(twoLakes));
+}
+
+TEST(Find, RefusesANodeListWithoutTheGeneratorsNodes) {
+    GameDir dir;
+    dir.write("builtin/init.lua", "");
+    std::string list;
+    for (const std::string& line : linesOf(shippedNodeList()))
+        if (line.find("quillonmarsh:mese ") != 0 && line.find("quillonmarsh:sand ") != 0)
+            list += line + "\n";
+    dir.write("tmp/nodelist", list);
+    Outcome outcome = find(dir, range(0, 10));
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("find: the node list lacks quillonmarsh:mese, quillonmarsh:sand, which the generator places"),
+              std::string::npos)
+        << outcome.err;
+}
+
+TEST(Find, CtrlCKeepsTheMatchesOfAnUnbrokenStretchAndSaysWhereToResume) {
+    GameDir dir;
+    std::vector<std::string> criteria = {"--lakes", "3", "--json", "-j", "2"};
+    Process search(Command({WORLDTOOL, "find", "--lakes", "3", "--json", "-j", "2"}, dir.path()));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    // The node list appears during start-up, after the child opened its capture files.
+    waitFor([&] { return dir.exists("tmp/nodelist"); });
+    waitFor([&] { return !search.outputSoFar().empty(); });
+    search.kill(SIGINT);
+    Outcome outcome = search.wait();
+    ASSERT_EQ(outcome.exitCode, 130) << outcome.err;
+    std::smatch m;
+    std::regex said("Interrupted: every seed from -2147483648 to (-?[0-9]+) searched, ([0-9]+) matches; resume with "
+                    "--from (-?[0-9]+)");
+    ASSERT_TRUE(std::regex_search(outcome.err, m, said)) << outcome.err;
+    long long last = std::stoll(m[1]);
+    EXPECT_EQ(std::stoll(m[3]), last + 1);
+    EXPECT_GT(linesOf(outcome.out).size(), 0u);
+    EXPECT_EQ(std::to_string(linesOf(outcome.out).size()), m[2].str());
+    Outcome again = find(dir, range(INT_MIN, last) + criteria);
+    EXPECT_EQ(outcome.out, again.out) << "what was printed is all there is up to seed " << last;
+}
+
+// Runs worldtool with its standard error on a terminal, standard output in a file.
+struct TerminalRun {
+    int exitCode = -1;
+    std::string terminal, out;
+};
+
+TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    std::string slave = ptsname(master);
+    std::string outPath = dir / "out.txt";
+    std::vector<std::string> argv = {WORLDTOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int terminal = open(slave.c_str(), O_RDWR);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (terminal < 0 || out < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(126);
+        dup2(out, 1);
+        dup2(terminal, 2);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    TerminalRun result;
+    int status = 0;
+    for (bool ended = false; !ended;) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        pollfd ready = {master, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&ready, 1, ended ? 0 : 20) > 0 && (ready.revents & POLLIN)) {
+            ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            result.terminal.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(master);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(outPath);
+    return result;
+}
+
+TEST(Find, ShowsProgressOnlyOnATerminal) {
+    GameDir dir;
+    // Long enough for the line to be drawn: about a second on one thread.
+    std::vector<std::string> args = {"find", "--from", "0", "--to", "59999", "--lakes", "4", "-j", "1"};
+    TerminalRun shown = onTerminal(dir, args);
+    ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+    std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ matches, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
+    EXPECT_TRUE(std::regex_search(shown.terminal, progress)) << testing::PrintToString(shown.terminal);
+    EXPECT_NE(shown.terminal.find("\r\x1b[K"), std::string::npos) << "the line is cleared at the end";
+    EXPECT_EQ(shown.out.find("done"), std::string::npos) << "no progress among the results";
+
+    Outcome hidden = worldtool(dir, args);
+    ASSERT_EQ(hidden.exitCode, 0);
+    EXPECT_EQ(hidden.err.find("% done"), std::string::npos) << hidden.err;
+    EXPECT_EQ(hidden.out, shown.out);
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// worldtool info reports every deviation of a map file from the format with its line and token
+// and what the reader makes of it, then summarises the world as the viewer would load it.
+#include "jsoncheck.h"
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+// 50 lines of 50 air ids, each line without its line feed.
+std::vector<std::string> airLines() { return std::vector<std::string>(50, [] {
+    std::string line;
+    for (int y = 0; y < 50; y++)
+        line += std::to_string(shippedId("quillonmarsh:air")) + " ";
+    return line;
+}()); }
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The air map with token `token` (from 1) of line `line` (from 1) replaced by `text`.
+std::string withToken(int line, int token, const std::string& text) {
+    std::vector<std::string> lines = airLines();
+    std::string& l = lines[line - 1];
+    size_t at = 0;
+    for (int t = 1; t < token; t++)
+        at = l.find(' ', at) + 1;
+    l.replace(at, l.find(' ', at) - at, text);
+    return joined(lines);
+}
+
+std::string editLines(const std::function<void(std::vector<std::string>&)>& edit) {
+    std::vector<std::string> lines = airLines();
+    edit(lines);
+    return joined(lines);
+}
+
+struct Found {
+    std::string kind;
+    int line, token; // token 0: the whole line or file
+    bool operator==(const Found& o) const { return kind == o.kind && line == o.line && token == o.token; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f) {
+    return out << f.kind << "@" << f.line << ":" << f.token;
+}
+
+struct Damaged {
+    const char* what;
+    std::string text;
+    std::vector<Found> deviations;
+    int emptyCells; // cells the file leaves without a node
+};
+
+// The damaged files of the map reader's own cases, each with what info must say about it.
+std::vector<Damaged> damagedFiles() {
+    std::string air = airLines()[0];
+    std::string whole = joined(airLines());
+    return {
+        {"well-formed", whole, {}, 0},
+        {"52 tokens on a line", editLines([&](auto& l) { l[2] += "1 1 "; }), {{"token-count", 3, 0}}, 0},
+        {"51 lines", whole + air + "\n", {{"line-count", 51, 0}}, 0},
+        {"more lines, with junk", whole + "x y z\n", {{"line-count", 51, 0}}, 0},
+        {"48 lines", editLines([](auto& l) { l.resize(48); }), {{"line-count", 49, 0}}, 100},
+        {"empty file", "", {{"line-count", 1, 0}}, 2500},
+        {"47 tokens on a line", editLines([&](auto& l) { l[4] = air.substr(0, 47 * 2); }), {{"token-count", 5, 0}}, 3},
+        {"7x", withToken(2, 3, "7x"), {{"not-a-number", 2, 3}}, 0},
+        {"abc", withToken(2, 3, "abc"), {{"not-a-number", 2, 3}}, 0},
+        {"two spaces in a row", editLines([](auto& l) { l[3].insert(1, " "); }),
+         {{"not-a-number", 4, 2}, {"token-count", 4, 0}}, 0},
+        {"negative id", withToken(7, 1, "-3"), {{"unknown-id", 7, 1}}, 0},
+        {"id past the registry", withToken(7, 50, "11"), {{"unknown-id", 7, 50}}, 0},
+        {"id 999", withToken(8, 20, "999"), {{"unknown-id", 8, 20}}, 0},
+        {"carriage return before the line feed", editLines([](auto& l) { l[0] += "\r"; }),
+         {{"carriage-return", 1, 51}, {"no-trailing-space", 1, 51}, {"token-count", 1, 0}}, 0},
+        {"carriage return in a token", withToken(9, 4, "1\r"), {{"carriage-return", 9, 4}}, 0},
+        {"tab before the digits", withToken(10, 10, "\t7"), {{"not-a-number", 10, 10}}, 0},
+        {"five digits", withToken(11, 1, "12345"), {{"over-long", 11, 1}, {"unknown-id", 11, 1}}, 0},
+        {"five characters of zeros", withToken(11, 2, "00001"), {{"over-long", 11, 2}, {"not-a-number", 11, 2}}, 0},
+        {"no trailing space", editLines([](auto& l) { l[5].pop_back(); }), {{"no-trailing-space", 6, 50}}, 0},
+        {"no final line feed", whole.substr(0, whole.size() - 1), {{"no-final-line-feed", 50, 0}}, 0},
+        {"neither trailing space nor final line feed", whole.substr(0, whole.size() - 2),
+         {{"no-trailing-space", 50, 50}, {"no-final-line-feed", 50, 0}}, 0},
+        {"NUL byte", withToken(12, 5, std::string(1, '\0')), {{"not-a-number", 12, 5}}, 0},
+        {"byte 0xff", withToken(12, 6, "\xff"), {{"not-a-number", 12, 6}}, 0},
+        {"leading zero", withToken(13, 1, "01"), {{"not-a-number", 13, 1}}, 0},
+        {"plus sign", withToken(13, 2, "+1"), {{"not-a-number", 13, 2}}, 0},
+        {"minus zero", withToken(13, 3, "-0"), {{"not-a-number", 13, 3}}, 0},
+        {"blank line in the middle", editLines([](auto& l) { l.insert(l.begin() + 10, ""); }),
+         {{"token-count", 11, 0}, {"line-count", 51, 0}}, 50},
+    };
+}
+
+const std::regex DEVIATION_LINE("^world/map:([0-9]+)(:([0-9]+))?: ([a-z-]+): .*");
+const std::regex NO_NODE_LINE("^  no node: ([0-9]+)$");
+
+struct Report {
+    std::vector<Found> deviations;
+    int emptyCells = 0;
+};
+
+Report parse(const std::string& out) {
+    Report report;
+    std::smatch m;
+    for (const std::string& line : linesOf(out)) {
+        if (std::regex_match(line, m, DEVIATION_LINE))
+            report.deviations.push_back({m[4], std::stoi(m[1]), m[3].matched ? std::stoi(m[3]) : 0});
+        else if (std::regex_match(line, m, NO_NODE_LINE))
+            report.emptyCells = std::stoi(m[1]);
+    }
+    return report;
+}
+
+TEST(Info, ReportsEachDeviationAtItsLineAndToken) {
+    GameDir dir;
+    for (const Damaged& file : damagedFiles()) {
+        dir.write("world/map", file.text);
+        Outcome outcome = worldtool(dir, {"info"});
+        EXPECT_EQ(outcome.exitCode, file.deviations.empty() ? 0 : 1) << file.what << ": " << outcome.err;
+        Report report = parse(outcome.out);
+        EXPECT_EQ(report.deviations, file.deviations) << file.what << ":\n" << outcome.out;
+        EXPECT_EQ(report.emptyCells, file.emptyCells) << file.what;
+        std::string verdict = file.deviations.empty()
+                                  ? "world/map: well-formed\n"
+                                  : "world/map: " + std::to_string(file.deviations.size()) + " deviations";
+        EXPECT_NE(outcome.out.find(verdict), std::string::npos) << file.what << ":\n" << outcome.out;
+    }
+}
+
+TEST(Info, SaysWhatTheReaderMakesOfEachDeviation) {
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {withToken(2, 3, "7x"), "world/map:2:3: not-a-number: \"7x\" is not a number; read as id 7"},
+        {withToken(2, 3, "\t7"), "world/map:2:3: not-a-number: \"\\t7\" is not a number; read as id 7"},
+        {withToken(2, 3, std::string("\0", 1)), "world/map:2:3: not-a-number: \"\\x00\" is not a number; read as id 0"},
+        {withToken(7, 1, "11"),
+         "world/map:7:1: unknown-id: id 11 is not registered (ids 0 to 10 are); read as the unknown node"},
+        {withToken(11, 1, "12345"), "world/map:11:1: over-long: \"12345\" has 5 characters; the reader keeps \"1234\""},
+        {editLines([](auto& l) { l.resize(48); }),
+         "world/map:49: line-count: the file has 48 lines, not 50; columns 48 to 49 get no node"},
+        {editLines([](auto& l) { l[4].resize(47 * 2); }),
+         "world/map:5: token-count: 47 tokens, not 50; rows 47 to 49 of column 4 get no node"},
+        {editLines([](auto& l) { l[2] += "1 1 "; }), "world/map:3: token-count: 52 tokens, not 50; tokens 51 to 52 are dropped"},
+    };
+    GameDir dir;
+    for (const Case& c : cases) {
+        dir.write("world/map", c.text);
+        Outcome outcome = worldtool(dir, {"info"});
+        EXPECT_NE(outcome.out.find(c.line + "\n"), std::string::npos) << c.line << "\n" << outcome.out;
+    }
+}
+
+// A hand-made world: ground at known rows, a flat of 20 columns, lakes of several shapes, two
+// trees, three ore cells.
+std::string sketchedWorld() {
+    int air = shippedId("quillonmarsh:air"), grass = shippedId("quillonmarsh:grass"),
+        stone = shippedId("quillonmarsh:stone"), water = shippedId("quillonmarsh:water"),
+        wood = shippedId("quillonmarsh:wood"), leaves = shippedId("quillonmarsh:leaves"),
+        mese = shippedId("quillonmarsh:mese");
+    int cells[50][50];
+    for (int x = 0; x < 50; x++) {
+        int top = x < 10 ? 20 : x < 30 ? 25 : x == 40 ? 17 : 18;
+        for (int y = 0; y < 50; y++)
+            cells[x][y] = y < top ? air : y == top ? grass : stone;
+    }
+    for (int x = 12; x <= 20; x++) // a lake in the flat: 9 + 7 cells
+        cells[x][25] = water;
+    for (int x = 13; x <= 19; x++)
+        cells[x][26] = water;
+    for (auto [x, y] : {std::pair{2, 20}, {2, 21}, {3, 21}, {4, 21}, {4, 20}}) // a U: one lake
+        cells[x][y] = water;
+    cells[45][18] = water;                       // a pond of one cell
+    cells[47][18] = cells[48][19] = water;       // touching at a corner only: two lakes
+    for (auto [x, ground] : {std::pair{5, 20}, {33, 18}}) {
+        cells[x][ground - 1] = cells[x][ground - 2] = wood;
+        for (int cx = x - 1; cx <= x + 1; cx++)
+            for (int y = ground - 5; y <= ground - 3; y++)
+                cells[cx][y] = leaves;
+    }
+    cells[10][40] = cells[20][45] = cells[30][30] = mese;
+    return mapText([&](int x, int y) { return cells[x][y]; });
+}
+
+TEST(Info, SummarisesTheSurfaceLakesTreesAndOre) {
+    GameDir dir;
+    dir.write("world/map", sketchedWorld());
+    Outcome outcome = worldtool(dir, {"info"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const char* expected = "world/map: well-formed\n"
+                           "nodes:\n"
+                           "  0 unknown: 0\n"
+                           "  1 quillonmarsh:air: 1037\n"
+                           "  2 quillonmarsh:grass: 37\n"
+                           "  3 quillonmarsh:dirt: 0\n"
+                           "  4 quillonmarsh:stone: 1377\n"
+                           "  5 quillonmarsh:mese: 3\n"
+                           "  6 quillonmarsh:bedrock: 0\n"
+                           "  7 quillonmarsh:sand: 0\n"
+                           "  8 quillonmarsh:water: 24\n"
+                           "  9 quillonmarsh:wood: 4\n"
+                           "  10 quillonmarsh:leaves: 18\n"
+                           "surface: highest row 17 (column 40), lowest row 25 (column 10)\n"
+                           "longest flat: 20 columns, from column 10\n"
+                           "ore: 3\n"
+                           "lakes: 5\n"
+                           "  columns 2 to 4, top row 20, 5 cells\n"
+                           "  columns 12 to 20, top row 25, 16 cells\n"
+                           "  columns 45 to 45, top row 18, 1 cells\n"
+                           "  columns 47 to 47, top row 18, 1 cells\n"
+                           "  columns 48 to 48, top row 19, 1 cells\n"
+                           "trees: 2\n"
+                           "  column 5, ground row 20\n"
+                           "  column 33, ground row 18\n";
+    EXPECT_EQ(outcome.out, expected);
+}
+
+TEST(Info, JsonHoldsTheSameReportAsOneObject) {
+    GameDir dir;
+    dir.write("world/map", withToken(2, 3, "7x"));
+    Outcome damaged = worldtool(dir, {"info", "--json"});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(isJson(damaged.out)) << damaged.out;
+    EXPECT_EQ(linesOf(damaged.out).size(), 1u);
+    EXPECT_NE(damaged.out.find("\"well_formed\":false,\"deviations\":[{\"line\":2,\"token\":3,\"kind\":\"not-a-number\","
+                               "\"message\":\"\\\"7x\\\" is not a number; read as id 7\"}]"),
+              std::string::npos)
+        << damaged.out;
+
+    dir.write("world/map", editLines([](auto& l) {
+        l[0] += "\r";
+        l[1] = std::string("\x01\xfe", 2) + " ";
+    }));
+    Outcome odd = worldtool(dir, {"info", "--json"});
+    EXPECT_TRUE(isJson(odd.out)) << "control and high bytes escaped: " << odd.out;
+    EXPECT_NE(odd.out.find("{\"line\":1,\"token\":null,\"kind\":\"token-count\""), std::string::npos) << odd.out;
+    EXPECT_NE(odd.out.find("\"message\":\"\\\"\\\\x01\\\\xfe\\\" is not a number; read as id 0\""), std::string::npos)
+        << odd.out;
+
+    dir.write("world/map", sketchedWorld());
+    Outcome world = worldtool(dir, {"info", "--json"});
+    EXPECT_EQ(world.exitCode, 0);
+    EXPECT_TRUE(isJson(world.out)) << world.out;
+    for (const char* part : {"\"well_formed\":true,\"deviations\":[]",
+                             "{\"id\":8,\"name\":\"quillonmarsh:water\",\"count\":24}", "\"no_node\":0",
+                             "\"surface\":{\"highest\":{\"row\":17,\"column\":40},\"lowest\":{\"row\":25,\"column\":10}}",
+                             "\"longest_flat\":{\"length\":20,\"start\":10},\"ore\":3",
+                             "\"lakes\":[{\"left\":2,\"right\":4,\"top\":20,\"cells\":5},"
+                             "{\"left\":12,\"right\":20,\"top\":25,\"cells\":16},",
+                             "\"trees\":[{\"column\":5,\"ground\":20},{\"column\":33,\"ground\":18}]}"})
+        EXPECT_NE(world.out.find(part), std::string::npos) << part << "\n" << world.out;
+}
+
+TEST(Info, AFileThatCannotBeReadIsAnErrorNotADeviation) {
+    GameDir dir;
+    Outcome outcome = worldtool(dir, {"info"});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("info: cannot read world/map: No such file or directory"), std::string::npos)
+        << outcome.err;
+}
+
+} // namespace

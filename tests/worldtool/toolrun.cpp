@@ -1,0 +1,51 @@
+// Helpers for the worldtool tests.
+#include "toolrun.h"
+
+#include "map.h"
+#include "registry.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env) {
+    std::vector<std::string> argv = {WORLDTOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Command command(argv, dir.path());
+    command.env = std::move(env);
+    return run(command);
+}
+
+int errorLines(const std::string& log) {
+    int count = 0;
+    for (const std::string& line : linesOf(log))
+        count += line.rfind("\x1b[31m\x1b[1mERROR[WORLDTOOL]: ", 0) == 0;
+    return count;
+}
+
+int shippedId(const std::string& name) {
+    std::vector<std::string> lines = linesOf(shippedNodeList());
+    for (size_t i = 0; i < lines.size(); i++)
+        if (lines[i].substr(0, lines[i].find(' ')) == name)
+            return static_cast<int>(i) + 1;
+    ADD_FAILURE() << name << " is not in the shipped node list";
+    return 0;
+}
+
+std::string mapText(const std::function<int(int x, int y)>& id) {
+    std::string text;
+    for (int x = 0; x < MAP_SIZE; x++) {
+        for (int y = 0; y < MAP_SIZE; y++)
+            text += std::to_string(id(x, y)) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}

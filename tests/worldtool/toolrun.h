@@ -1,0 +1,24 @@
+// Running the real worldtool in a test's game directory, and the map texts the tests feed it.
+#pragma once
+
+#include "gamedir.h"
+#include "process.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
+Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env = {});
+
+// The number of ERROR lines in a log.
+int errorLines(const std::string& log);
+
+// The id the shipped node list gives a node name (its line number), as the programs register it.
+int shippedId(const std::string& name);
+
+// A well-formed map text: for each column x a line of the ids of rows 0 to 49, each with its space.
+std::string mapText(const std::function<int(int x, int y)>& id);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> linesOf(const std::string& text);

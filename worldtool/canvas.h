@@ -1,0 +1,34 @@
+// An RGB picture in memory, and its PNG encoding through libpng.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    uint8_t red, green, blue;
+    bool operator==(const Rgb& other) const {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+};
+
+class Canvas {
+public:
+    // Black, like the viewer's background.
+    Canvas(int width, int height);
+
+    // Fills the rectangle, cut to the canvas.
+    void fill(int left, int top, int width, int height, Rgb colour);
+
+    int width() const { return w; }
+    int height() const { return h; }
+    const uint8_t* row(int y) const { return &pixels[static_cast<size_t>(y) * w * 3]; }
+
+private:
+    int w, h;
+    std::vector<uint8_t> pixels;
+};
+
+// Encodes the canvas as an 8-bit RGB PNG with libpng's default compression and filtering.
+// Returns false, with libpng's reason in `error`, when libpng fails.
+bool encodePng(const Canvas& canvas, std::string& png, std::string& error);

@@ -1,0 +1,50 @@
+// worldtool diff: the cells in which two maps differ, both read under the game's node list.
+#include "commands.h"
+#include "map.h"
+#include "node.h"
+#include "options.h"
+
+namespace {
+
+const char* const COMMAND = "diff";
+
+const char* const HELP = "usage: worldtool diff A B\n"
+                         "Compares the map files A and B cell by cell, both read as the viewer reads them,\n"
+                         "and lists each cell that differs as \"(COLUMN, ROW): NODE IN A -> NODE IN B\", then\n"
+                         "the count. A cell a file does not reach shows as \"(no node)\".\n"
+                         "Exit status: 0 when the maps are the same, 1 when they differ, 2 when one cannot be read.\n";
+
+const char* nameOf(const Node* node) { return node ? node->name.c_str() : "(no node)"; }
+
+} // namespace
+
+int diffCommand(int argc, char** argv, FILE* out) {
+    std::vector<std::string> paths;
+    switch (parseCommandLine(COMMAND, argc, argv, {}, paths, 2)) {
+    case Parsed::HELP:
+        std::fputs(HELP, out);
+        return STATUS_OK;
+    case Parsed::FAILED:
+        return STATUS_FAILED;
+    case Parsed::OK:
+        break;
+    }
+    if (paths.size() != 2) {
+        usageError(COMMAND, "needs two map files");
+        return STATUS_FAILED;
+    }
+
+    startGame();
+    Map a, b;
+    if (!readMap(COMMAND, paths[0], a) || !readMap(COMMAND, paths[1], b))
+        return STATUS_FAILED;
+    int differing = 0;
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            if (a.getNode(x, y) != b.getNode(x, y)) {
+                std::fprintf(out, "(%d, %d): %s -> %s\n", x, y, nameOf(a.getNode(x, y)), nameOf(b.getNode(x, y)));
+                differing++;
+            }
+    std::fprintf(out, differing == 1 ? "%d cell differs\n" : "%d cells differ\n", differing);
+    return differing ? STATUS_DIFFERENT : STATUS_OK;
+}

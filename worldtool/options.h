@@ -1,0 +1,29 @@
+// Command lines of the subcommands: a table of options, each parsing its own value, and the
+// positional arguments. Every mistake is one ERROR line naming the subcommand and the option.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Option {
+    const char* name;   // "--scale"
+    const char* letter; // "-o", or nullptr
+    bool takesValue;
+    // Stores the value (null for an option without one); false, after its error line, when bad.
+    std::function<bool(const char* value)> take;
+};
+
+enum class Parsed { OK, HELP, FAILED };
+
+// Parses argv[1..] of a subcommand: "--help" or "-h" anywhere asks for help; "--name VALUE"
+// and "--name=VALUE" both work; "--" ends the options. At most `maxPositional` other arguments.
+Parsed parseCommandLine(const std::string& command, int argc, char** argv, const std::vector<Option>& options,
+                        std::vector<std::string>& positional, size_t maxPositional);
+
+// Logs a usage mistake of `command` as one ERROR line.
+void usageError(const std::string& command, const std::string& message);
+
+// An option taking a whole number from `min` to `max`, stored in `target`.
+std::function<bool(const char*)> wholeNumber(const std::string& command, const char* option, long long min,
+                                             long long max, long long& target);

@@ -1,0 +1,69 @@
+// worldtool render: a map file as a PNG picture, written as a whole.
+#include "commands.h"
+#include "canvas.h"
+#include "game.h"
+#include "graphics.h"
+#include "map.h"
+#include "options.h"
+#include "paths.h"
+#include "picture.h"
+#include "replacefile.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const COMMAND = "render";
+constexpr long long MAX_SCALE = 100; // a 5000 x 5000 picture
+
+const char* const HELP = "usage: worldtool render [MAP] [-o FILE.png] [--scale N] [--legend]\n"
+                         "Draws the map file MAP (default world/map) as a PNG picture in the viewer's colours\n"
+                         "and layout: each cell a square of N x N pixels, column 0 at the left, row 0 at the\n"
+                         "top, a cell the file does not reach left black. No display is needed.\n\n"
+                         "  -o, --output FILE.png  where to write it (default: MAP with \".png\" added)\n"
+                         "  --scale N              pixels per cell side, 1 to 100 (default 15, as in the viewer)\n"
+                         "  --legend               below the map, each node that occurs: colour, name, count\n";
+
+} // namespace
+
+int renderCommand(int argc, char** argv, FILE* out) {
+    std::string output;
+    long long scale = CELL_PIXELS;
+    bool legend = false;
+    std::vector<Option> options = {
+        {"--output", "-o", true, [&](const char* value) { output = value; return true; }},
+        {"--scale", nullptr, true, wholeNumber(COMMAND, "--scale", 1, MAX_SCALE, scale)},
+        {"--legend", nullptr, false, [&](const char*) { legend = true; return true; }},
+    };
+    std::vector<std::string> positional;
+    switch (parseCommandLine(COMMAND, argc, argv, options, positional, 1)) {
+    case Parsed::HELP:
+        std::fputs(HELP, out);
+        return STATUS_OK;
+    case Parsed::FAILED:
+        return STATUS_FAILED;
+    case Parsed::OK:
+        break;
+    }
+    std::string path = positional.empty() ? MAP_PATH : positional[0];
+    if (output.empty())
+        output = path + ".png";
+
+    startGame();
+    Map map;
+    if (!readMap(COMMAND, path, map))
+        return STATUS_FAILED;
+    Canvas canvas = drawWorld(map, static_cast<int>(scale), legend);
+    std::string png, reason;
+    if (!encodePng(canvas, png, reason)) {
+        log(std::string(COMMAND) + ": cannot encode " + output + ": " + reason, LOG_ERROR);
+        return STATUS_FAILED;
+    }
+    if (int error = replaceFile(output, png)) {
+        log(std::string(COMMAND) + ": cannot write " + output + ": " + std::strerror(error), LOG_ERROR);
+        return STATUS_FAILED;
+    }
+    log("Rendered " + path + " to " + output + ", " + std::to_string(canvas.width()) + " x " +
+        std::to_string(canvas.height()) + " pixels");
+    return STATUS_OK;
+}

@@ -1,0 +1,161 @@
+// The search: seeds are taken in blocks from a shared counter, each block is searched by one
+// thread, and finished blocks are handed on strictly in order. Stopping stops the handing out of
+// blocks, so the searched seeds always form one unbroken stretch from the start.
+#include "search.h"
+
+#include "libcrand.h"
+#include "node.h"
+#include "terrain.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
+constexpr int64_t BLOCK = 1024;
+
+const char* const GENERATOR_NODES[] = {
+    "quillonmarsh:air",     "quillonmarsh:grass", "quillonmarsh:dirt",  "quillonmarsh:stone",
+    "quillonmarsh:mese",    "quillonmarsh:bedrock", "quillonmarsh:sand", "quillonmarsh:water",
+    "quillonmarsh:wood",    "quillonmarsh:leaves",
+};
+
+bool within(int wanted, int value) { return wanted == Criteria::ANY || value == wanted; }
+bool atLeast(int wanted, int value) { return wanted == Criteria::ANY || value >= wanted; }
+
+class Search {
+public:
+    Search(const SearchPlan& plan, const std::function<void(const Match&)>& emit)
+        : plan(plan), emit(emit), blocks((plan.to - plan.from + BLOCK) / BLOCK), nodes(SurveyNodes::fromRegistry()) {}
+
+    SearchOutcome run(const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
+        std::vector<std::thread> workers;
+        running = plan.threads;
+        for (int i = 0; i < plan.threads; i++)
+            workers.emplace_back([this] { work(); });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (running > 0) {
+                if (finished.wait_for(lock, interval) == std::cv_status::timeout) {
+                    lock.unlock();
+                    bool goOn = tick(searched.load());
+                    lock.lock();
+                    if (!goOn)
+                        stopping = true;
+                }
+            }
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        return outcome();
+    }
+
+private:
+    void work() {
+        Map map;
+        Survey scratch;
+        std::vector<Match> found;
+        while (!stopping.load()) {
+            int64_t block = nextBlock.fetch_add(1);
+            if (block >= blocks)
+                break;
+            int64_t first = plan.from + block * BLOCK;
+            int64_t last = std::min(plan.to, first + BLOCK - 1);
+            for (int64_t seed = first; seed <= last; seed++) {
+                Figures figures = worldFigures(static_cast<int32_t>(seed), nodes, map, scratch);
+                if (plan.criteria.accepts(figures))
+                    found.push_back({static_cast<int32_t>(seed), figures});
+            }
+            searched += last - first + 1;
+            deliver(block, found);
+            found.clear();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        running--;
+        finished.notify_all();
+    }
+
+    // Hands on the matches of every block that now follows the last one handed on.
+    void deliver(int64_t block, const std::vector<Match>& found) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting[block] = found;
+        while (!waiting.empty() && waiting.begin()->first == nextToEmit) {
+            for (const Match& match : waiting.begin()->second) {
+                if (limitSeed)
+                    break;
+                emit(match);
+                emitted++;
+                if (plan.limit > 0 && emitted == plan.limit) {
+                    limitSeed = match.seed;
+                    stopping = true;
+                }
+            }
+            waiting.erase(waiting.begin());
+            nextToEmit++;
+        }
+    }
+
+    SearchOutcome outcome() const {
+        if (limitSeed)
+            return {SearchOutcome::LIMIT, emitted, *limitSeed};
+        int64_t begun = std::min(nextBlock.load(), blocks);
+        int64_t last = std::min(plan.to, plan.from + begun * BLOCK - 1);
+        return {last == plan.to ? SearchOutcome::COMPLETE : SearchOutcome::STOPPED, emitted, last};
+    }
+
+    const SearchPlan& plan;
+    const std::function<void(const Match&)>& emit;
+    const int64_t blocks;
+    const SurveyNodes nodes;
+
+    std::atomic<int64_t> nextBlock{0};
+    std::atomic<int64_t> searched{0};
+    std::atomic<bool> stopping{false};
+
+    std::mutex mutex; // guards everything below
+    std::condition_variable finished;
+    int running = 0;
+    std::map<int64_t, std::vector<Match>> waiting;
+    int64_t nextToEmit = 0;
+    int64_t emitted = 0;
+    std::optional<int64_t> limitSeed;
+};
+
+} // namespace
+
+Figures figuresOf(const Survey& survey) {
+    return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
+            survey.flatLength};
+}
+
+bool Criteria::accepts(const Figures& figures) const {
+    return within(lakes, figures.lakes) && within(trees, figures.trees) && atLeast(minOre, figures.ore) &&
+           atLeast(longestFlat, figures.longestFlat);
+}
+
+std::string missingGeneratorNodes() {
+    std::string missing;
+    for (const char* name : GENERATOR_NODES)
+        if (!Node::findNodeByName(name))
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    return missing;
+}
+
+Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
+    LibcRand draws(static_cast<uint32_t>(seed));
+    generateTerrain(&map, draws);
+    survey(map, nodes, scratch);
+    return figuresOf(scratch);
+}
+
+SearchOutcome search(const SearchPlan& plan, const std::function<void(const Match&)>& emit,
+                     const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
+    return Search(plan, emit).run(tick, interval);
+}

@@ -1,0 +1,52 @@
+// What a world holds as a player sees it: the surface line and its longest flat stretch, the ore,
+// the lakes and the trees. `info` prints it and `find` matches seeds against it.
+#pragma once
+
+#include "map.h"
+
+#include <vector>
+
+class Node;
+
+// The nodes a survey tells apart, found in the registry by name; null for a name it lacks.
+struct SurveyNodes {
+    const Node* air;
+    const Node* water;
+    const Node* wood;
+    const Node* leaves;
+    const Node* mese;
+
+    static SurveyNodes fromRegistry();
+};
+
+// A body of water cells joined side by side or one above the other.
+struct Lake {
+    int left, right; // first and last column
+    int top;         // its highest row
+    int cells;
+};
+
+// A trunk: wood cells one above the other.
+struct Tree {
+    int column;
+    int ground; // the row just below the trunk
+};
+
+struct Survey {
+    static constexpr int NO_GROUND = -1;
+
+    // Per column, the topmost row holding anything but air, wood or leaves (water counts, so a
+    // lake is level with its shores), or NO_GROUND.
+    int surface[MAP_SIZE];
+    // The highest surface (smallest row) and the lowest, each at its leftmost column.
+    int highest, highestColumn;
+    int lowest, lowestColumn;
+    // The longest run of adjacent columns with one surface row, and its first column.
+    int flatLength, flatStart;
+    int ore;
+    std::vector<Lake> lakes; // in the order of their leftmost, then topmost cell
+    std::vector<Tree> trees; // left to right, top to bottom
+};
+
+// Surveys `map`; `out` is reused so that searches allocate nothing per world.
+void survey(const Map& map, const SurveyNodes& nodes, Survey& out);
