@@ -12,6 +12,8 @@
 #include <algorithm>
 
 void resetRegistry() {
+    for (int id = 0; id < nextid; id++)
+        delete nodelist[id];
     std::fill(std::begin(nodelist), std::end(nodelist), nullptr);
     nextid = 0;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// Empties the registry, as at program start (the old nodes are simply abandoned).
+// Empties the registry, as at program start, freeing its nodes: pointers to them die here.
 void resetRegistry();
 
 // A fresh registry as start-up leaves it: the unknown node, then the given node list text read
