@@ -31,12 +31,12 @@ const KindName KIND_NAMES[] = {
 // What the generator writes for an id: "%d", so no plus sign, no leading zero, no "-0".
 bool isPlainNumber(const std::string& text) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    std::string digits = text.substr(start);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+    if (start == text.size() || (text[start] == '0' && (start == 1 || text.size() > 1)))
         return false;
-    if (digits == "0")
-        return start == 0;
-    return digits[0] != '0';
+    for (size_t at = start; at < text.size(); at++)
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    return true;
 }
 
 std::string range(int first, int last) { return std::to_string(first) + " to " + std::to_string(last); }
@@ -81,6 +81,12 @@ private:
     }
 
     void checkToken(bool bySpace) {
+        // The common case, a registered id as the generator writes it, needs no closer look.
+        if (bySpace && token.size() <= READER_TOKEN_MAX && isPlainNumber(token)) {
+            int id = std::atoi(token.c_str());
+            if (id >= 0 && id < registered)
+                return;
+        }
         std::string kept = token.substr(0, READER_TOKEN_MAX);
         if (token.size() > READER_TOKEN_MAX)
             add(DeviationKind::OVER_LONG, line, tokens,

@@ -45,12 +45,13 @@ std::vector<Entry> legendEntries(const Map& map) {
 
 void drawText(Canvas& canvas, int left, int top, int unit, const std::string& text) {
     for (size_t i = 0; i < text.size(); i++) {
-        const char* const* rows = glyphRows(text[i]);
+        const Glyph& glyph = glyphFor(text[i]);
         int glyphLeft = left + static_cast<int>(i) * ADVANCE * unit;
+        int glyphTop = top + glyph.drop * unit;
         for (int gy = 0; gy < GLYPH_HEIGHT; gy++)
             for (int gx = 0; gx < GLYPH_WIDTH; gx++)
-                if (rows[gy][gx] == '#')
-                    canvas.fill(glyphLeft + gx * unit, top + gy * unit, unit, unit, TEXT_COLOUR);
+                if (glyph.rows[gy][gx] == '#')
+                    canvas.fill(glyphLeft + gx * unit, glyphTop + gy * unit, unit, unit, TEXT_COLOUR);
     }
 }
 

@@ -126,22 +126,11 @@ TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
 
 TEST(Find, AnyNumberOfThreadsPrintsTheSameLines) {
     GameDir dir;
-    std::string lines = expected([](const Figures& f) { return f.lakes >= 1; }, false);
+    std::string lines = expected([](const Figures&) { return true; }, false);
     for (const char* threads : {"1", "2", "7", "64"}) {
-        std::string all;
-        for (const char* lakes : {"1", "2", "3", "4", "5"}) {
-            Outcome outcome = find(dir, range(FROM, TO) + std::vector<std::string>{"--lakes", lakes, "-j", threads});
-            ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-            all += outcome.out;
-        }
-        // Lines of the five searches merged back in seed order.
-        std::map<long long, std::string> bySeed;
-        for (const std::string& line : linesOf(all))
-            bySeed[std::stoll(line.substr(5))] = line + "\n";
-        std::string merged;
-        for (const auto& [seed, line] : bySeed)
-            merged += line;
-        EXPECT_EQ(merged, lines) << threads << " threads";
+        Outcome outcome = find(dir, range(FROM, TO) + std::vector<std::string>{"-j", threads});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, lines) << threads << " threads";
     }
 }
 

@@ -58,42 +58,106 @@ struct Damaged {
     int emptyCells; // cells the file leaves without a node
 };
 
-// The damaged files of the map reader's own cases, each with what info must say about it.
-std::vector<Damaged> damagedFiles() {
+std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++)
+        text += piece;
+    return text;
+}
+
+template <class T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// How a one-line file without a line feed ends: the line feed, its token count, the line count.
+const std::vector<Found> ONE_OPEN_LINE = {{"no-final-line-feed", 1, 0}, {"token-count", 1, 0}, {"line-count", 2, 0}};
+
+// A token-count deviation on each of the lines `first` to `last`.
+std::vector<Found> shortLines(int first, int last) {
+    std::vector<Found> found;
+    for (int line = first; line <= last; line++)
+        found.push_back({"token-count", line, 0});
+    return found;
+}
+
+// Whole files, each with one deviation, so that its line and token stand out.
+std::vector<Damaged> singleDeviations() {
     std::string air = airLines()[0];
     std::string whole = joined(airLines());
     return {
         {"well-formed", whole, {}, 0},
         {"52 tokens on a line", editLines([&](auto& l) { l[2] += "1 1 "; }), {{"token-count", 3, 0}}, 0},
-        {"51 lines", whole + air + "\n", {{"line-count", 51, 0}}, 0},
-        {"more lines, with junk", whole + "x y z\n", {{"line-count", 51, 0}}, 0},
-        {"48 lines", editLines([](auto& l) { l.resize(48); }), {{"line-count", 49, 0}}, 100},
-        {"empty file", "", {{"line-count", 1, 0}}, 2500},
         {"47 tokens on a line", editLines([&](auto& l) { l[4] = air.substr(0, 47 * 2); }), {{"token-count", 5, 0}}, 3},
+        {"51 lines", whole + air + "\n", {{"line-count", 51, 0}}, 0},
+        {"lines past the 50th are not looked into", whole + "x y z\n", {{"line-count", 51, 0}}, 0},
+        {"48 lines", editLines([](auto& l) { l.resize(48); }), {{"line-count", 49, 0}}, 100},
         {"7x", withToken(2, 3, "7x"), {{"not-a-number", 2, 3}}, 0},
-        {"abc", withToken(2, 3, "abc"), {{"not-a-number", 2, 3}}, 0},
-        {"two spaces in a row", editLines([](auto& l) { l[3].insert(1, " "); }),
-         {{"not-a-number", 4, 2}, {"token-count", 4, 0}}, 0},
-        {"negative id", withToken(7, 1, "-3"), {{"unknown-id", 7, 1}}, 0},
-        {"id past the registry", withToken(7, 50, "11"), {{"unknown-id", 7, 50}}, 0},
-        {"id 999", withToken(8, 20, "999"), {{"unknown-id", 8, 20}}, 0},
-        {"carriage return before the line feed", editLines([](auto& l) { l[0] += "\r"; }),
-         {{"carriage-return", 1, 51}, {"no-trailing-space", 1, 51}, {"token-count", 1, 0}}, 0},
-        {"carriage return in a token", withToken(9, 4, "1\r"), {{"carriage-return", 9, 4}}, 0},
-        {"tab before the digits", withToken(10, 10, "\t7"), {{"not-a-number", 10, 10}}, 0},
-        {"five digits", withToken(11, 1, "12345"), {{"over-long", 11, 1}, {"unknown-id", 11, 1}}, 0},
-        {"five characters of zeros", withToken(11, 2, "00001"), {{"over-long", 11, 2}, {"not-a-number", 11, 2}}, 0},
+        {"leading zero", withToken(13, 1, "01"), {{"not-a-number", 13, 1}}, 0},
         {"no trailing space", editLines([](auto& l) { l[5].pop_back(); }), {{"no-trailing-space", 6, 50}}, 0},
         {"no final line feed", whole.substr(0, whole.size() - 1), {{"no-final-line-feed", 50, 0}}, 0},
         {"neither trailing space nor final line feed", whole.substr(0, whole.size() - 2),
          {{"no-trailing-space", 50, 50}, {"no-final-line-feed", 50, 0}}, 0},
-        {"NUL byte", withToken(12, 5, std::string(1, '\0')), {{"not-a-number", 12, 5}}, 0},
-        {"byte 0xff", withToken(12, 6, "\xff"), {{"not-a-number", 12, 6}}, 0},
-        {"leading zero", withToken(13, 1, "01"), {{"not-a-number", 13, 1}}, 0},
-        {"plus sign", withToken(13, 2, "+1"), {{"not-a-number", 13, 2}}, 0},
-        {"minus zero", withToken(13, 3, "-0"), {{"not-a-number", 13, 3}}, 0},
-        {"blank line in the middle", editLines([](auto& l) { l.insert(l.begin() + 10, ""); }),
-         {{"token-count", 11, 0}, {"line-count", 51, 0}}, 50},
+    };
+}
+
+const std::string FULL_LINE_OF_1 = repeat("1 ", 50);
+const char BINARY[] = "\0" "1 4\0 \xff\xfe 8\x80\x01 ";
+
+// The map reader's own damaged files (its test states the cells each leaves), with what info
+// says of each under the shipped node list, ids 0 to 10.
+std::vector<Damaged> readerCases() {
+    return {
+        {"empty file", "", {{"line-count", 1, 0}}, 2500},
+        {"short file", "1 2 3 \n4 ",
+         {{"token-count", 1, 0}, {"no-final-line-feed", 2, 0}, {"token-count", 2, 0}, {"line-count", 3, 0}}, 2496},
+        {"tokens past the 50th dropped, the next line from row 0", FULL_LINE_OF_1 + "2 3 \n4 \n",
+         {{"token-count", 1, 0}, {"token-count", 2, 0}, {"line-count", 3, 0}}, 2449},
+        {"lines past the 50th dropped", repeat("5 \n", 50) + "6 \n6 \n", shortLines(1, 50) + std::vector<Found>{{"line-count", 51, 0}},
+         2450},
+        {"leading digits make the id", "7x 12ab ",
+         std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}, {"unknown-id", 1, 2}} + ONE_OPEN_LINE, 2498},
+        {"a letter first gives the unknown node", "abc x1 ",
+         std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}} + ONE_OPEN_LINE, 2498},
+        {"two spaces make an empty token", "1  2 ", std::vector<Found>{{"not-a-number", 1, 2}} + ONE_OPEN_LINE, 2497},
+        {"a lone space is an empty token", " ", std::vector<Found>{{"not-a-number", 1, 1}} + ONE_OPEN_LINE, 2499},
+        {"signs as atoi reads them", "-3 +5 -0 - ",
+         std::vector<Found>{{"unknown-id", 1, 1}, {"not-a-number", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
+             ONE_OPEN_LINE,
+         2496},
+        {"ids at or past the registry's end", "13 999 1000 ",
+         std::vector<Found>{{"unknown-id", 1, 1}, {"unknown-id", 1, 2}, {"unknown-id", 1, 3}} + ONE_OPEN_LINE, 2497},
+        {"leading tab, carriage return, vertical tab skipped", "\t2 \r3 \v4 \f5 ",
+         std::vector<Found>{{"not-a-number", 1, 1}, {"carriage-return", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
+             ONE_OPEN_LINE,
+         2496},
+        {"trailing tab or carriage return ends the digits", "2\t 3\r ",
+         std::vector<Found>{{"not-a-number", 1, 1}, {"carriage-return", 1, 2}} + ONE_OPEN_LINE, 2498},
+        {"a carriage return before the line feed is one more token", "2 \r\n3 ",
+         {{"carriage-return", 1, 2}, {"no-trailing-space", 1, 2}, {"token-count", 1, 0}, {"no-final-line-feed", 2, 0},
+          {"token-count", 2, 0}, {"line-count", 3, 0}},
+         2497},
+        {"CRLF after a full line falls past the grid", FULL_LINE_OF_1 + "\r\n2 \r\n",
+         {{"carriage-return", 1, 51}, {"no-trailing-space", 1, 51}, {"token-count", 1, 0}, {"carriage-return", 2, 2},
+          {"no-trailing-space", 2, 2}, {"token-count", 2, 0}, {"line-count", 3, 0}},
+         2448},
+        {"a fifth character is dropped", "00007 0001x 11111111 ",
+         std::vector<Found>{{"over-long", 1, 1}, {"not-a-number", 1, 1}, {"over-long", 1, 2}, {"not-a-number", 1, 2},
+                            {"over-long", 1, 3}, {"unknown-id", 1, 3}} +
+             ONE_OPEN_LINE,
+         2497},
+        {"a long token stays one token", repeat("9", 5000) + " 3 ",
+         std::vector<Found>{{"over-long", 1, 1}, {"unknown-id", 1, 1}} + ONE_OPEN_LINE, 2498},
+        {"no space before the line feed or the end", "1 2\n3",
+         {{"no-trailing-space", 1, 2}, {"token-count", 1, 0}, {"no-trailing-space", 2, 1}, {"no-final-line-feed", 2, 0},
+          {"token-count", 2, 0}, {"line-count", 3, 0}},
+         2497},
+        {"empty lines advance the column", "\n\n1 \n", shortLines(1, 3) + std::vector<Found>{{"line-count", 4, 0}}, 2499},
+        {"NUL and other binary bytes", std::string(BINARY, sizeof BINARY - 1),
+         std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
+             ONE_OPEN_LINE,
+         2496},
     };
 }
 
@@ -119,7 +183,7 @@ Report parse(const std::string& out) {
 
 TEST(Info, ReportsEachDeviationAtItsLineAndToken) {
     GameDir dir;
-    for (const Damaged& file : damagedFiles()) {
+    for (const Damaged& file : singleDeviations() + readerCases()) {
         dir.write("world/map", file.text);
         Outcome outcome = worldtool(dir, {"info"});
         EXPECT_EQ(outcome.exitCode, file.deviations.empty() ? 0 : 1) << file.what << ": " << outcome.err;
