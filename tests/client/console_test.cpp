@@ -54,7 +54,7 @@ TEST_F(ViewerTest, HandsItsWholeCommandLineToGlut) {
 // A run without any display: nothing can show, so no Xvfb is started.
 Command withoutDisplay(const GameDir& dir) {
     Command command({CLIENT_BINARY}, dir.path());
-    command.env = {"DISPLAY="};
+    command.env = {"DISPLAY=", withoutLeakCheck()};
     return command;
 }
 

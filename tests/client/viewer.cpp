@@ -27,6 +27,11 @@ std::string mapText(const std::function<std::string(int x, int y)>& token) {
     return text;
 }
 
+std::string withoutLeakCheck() {
+    std::string options = envOr("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 std::string logLine(const std::string& message) { return "[CLIENT]: " + message + "\x1b[0m\n"; }
 
 std::string startUpLog() {
@@ -47,15 +52,17 @@ WindowId ViewerTest::startClient(const std::vector<std::string>& arguments, cons
     Command command({CLIENT_BINARY}, dir.path());
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.env = env;
+    command.env.push_back(withoutLeakCheck());
     bool ownDisplay = std::none_of(env.begin(), env.end(), [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
     if (ownDisplay)
         command.env.push_back("DISPLAY=" + xvfb.display());
     client = std::make_unique<Process>(command);
     WindowId window = x.waitForWindow(WINDOW_TITLE, WINDOW_TIMEOUT);
+    if (window == NO_WINDOW || !x.placeInView(window, PICTURE_TIMEOUT))
+        return NO_WINDOW;
     // The window keeps whatever lay over it until its owner paints (it has no background of its
     // own): after this, any picture read from it is one the client painted.
-    if (window != NO_WINDOW)
-        x.uncover(x.cover(window, UNPAINTED, PICTURE_TIMEOUT));
+    x.uncover(x.cover(window, UNPAINTED, PICTURE_TIMEOUT));
     return window;
 }
 

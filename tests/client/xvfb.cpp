@@ -58,7 +58,8 @@ Xvfb::Xvfb() {
     if (pipe(ends) != 0)
         throw std::runtime_error(std::string("cannot make a pipe for Xvfb: ") + std::strerror(errno));
     fcntl(ends[0], F_SETFD, FD_CLOEXEC); // only the write end is Xvfb's
-    Command command({onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp"});
+    Command command({onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp",
+                     "-noreset"});
     command.mergeErrors = true;
     server = std::make_unique<Process>(command);
     close(ends[1]);

@@ -104,19 +104,18 @@ bool XSession::viewable(Window window) {
 
 Window XSession::waitForWindow(const std::string& title, Timeout timeout) {
     Window window = None;
-    if (!pollUntil(timeout, [&] { return viewable(window = find(title)); }))
-        return None;
-    // Without a window manager a window asking for no position lands partly off the screen, where
-    // its pixels cannot be read; move it fully into view, as a window manager would place it.
+    return pollUntil(timeout, [&] { return viewable(window = find(title)); }) ? window : None;
+}
+
+bool XSession::placeInView(Window window, Timeout timeout) {
     XMoveWindow(display, window, 0, 0);
     XSync(display, False);
-    bool placed = pollUntil(timeout, [&] {
+    return pollUntil(timeout, [&] {
         Window child;
         int left = -1, top = -1;
         XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
         return left == 0 && top == 0;
     });
-    return placed ? window : None;
 }
 
 Image XSession::capture(Window window) {

@@ -36,9 +36,12 @@ public:
 
     // The first window, anywhere in the tree, whose title is `title`; NO_WINDOW when there is none.
     WindowId find(const std::string& title);
-    // Waits until a window of that title exists and is viewable, then moves it to the screen's
-    // top-left corner, wholly in view; NO_WINDOW after the timeout.
+    // Waits until a window of that title exists and is viewable; NO_WINDOW after the timeout.
     WindowId waitForWindow(const std::string& title, Timeout timeout);
+    // Moves the window to the screen's top-left corner and waits until it is there. Without a
+    // window manager, a window that asks for no position lands partly off the screen, where its
+    // pixels cannot be read; this places it as a window manager would.
+    bool placeInView(WindowId window, Timeout timeout);
 
     // The window's whole picture; an empty image when the window is gone.
     Image capture(WindowId window);
