@@ -1,6 +1,7 @@
 // Helpers for tests that run the real server.
 #include "serverrun.h"
 
+#include "maphash.h"
 #include "registry.h"
 
 #include "game.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,17 +52,38 @@ std::string cleanRunLog() {
     return text;
 }
 
-std::string generatedMap(int seed, const std::string& nodelist) {
+Generation generate(int seed, const std::string& nodelist) {
+    Generation result;
+    process = "SERVER";
+    testing::internal::CaptureStdout();
     registerNodeList(nodelist);
-    testing::internal::CaptureStdout(); // the warnings of names the list lacks
+    std::fflush(stdout);
+    result.registrationLog = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
     std::srand(static_cast<unsigned>(seed));
     Map map;
-    Mapgen generate(&map);
-    testing::internal::GetCapturedStdout();
-    return formatMap(&map);
+    Mapgen generator(&map);
+    std::fflush(stdout);
+    result.generationLog = testing::internal::GetCapturedStdout();
+    result.map = formatMap(&map);
+    return result;
 }
 
-std::string generatedMap(int seed) { return generatedMap(seed, shippedNodeList()); }
+std::string generatedMap(int seed) { return generate(seed, shippedNodeList()).map; }
+
+std::vector<std::string> generatedMaps(int first, int count) {
+    registerShippedNodes();
+    std::vector<std::string> maps;
+    for (int seed = first; seed < first + count; seed++) {
+        std::srand(static_cast<unsigned>(seed));
+        Map map;
+        Mapgen generator(&map);
+        maps.push_back(formatMap(&map));
+    }
+    return maps;
+}
+
+unsigned long long mapHash(const std::string& text) { return fingerprint(text.data(), text.size()); }
 
 std::vector<std::string> leftovers(const GameDir& dir) {
     std::vector<std::string> names;
@@ -72,6 +95,20 @@ std::vector<std::string> leftovers(const GameDir& dir) {
             names.push_back(name);
     }
     return names;
+}
+
+bool waitUntilRunning(pid_t pid, const std::string& path) {
+    const fs::path program = fs::canonical(path);
+    const fs::path exe = "/proc/" + std::to_string(pid) + "/exe";
+    for (;;) {
+        std::error_code error;
+        fs::path running = fs::read_symlink(exe, error);
+        if (error)
+            return false;
+        if (running == program)
+            return true;
+        std::this_thread::yield();
+    }
 }
 
 bool waitUntilStopped(pid_t pid, int timeoutSeconds) {

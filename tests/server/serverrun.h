@@ -25,13 +25,28 @@ std::string logLine(const std::string& message, int level = 0);
 // The lines of a run in which nothing goes wrong, in order.
 std::string cleanRunLog();
 
-// The map text the server writes for `seed` when it registers the nodes of `nodelist`.
-std::string generatedMap(int seed, const std::string& nodelist);
-// The same with the shipped game's nodes.
+// What a server run does in-process when it registers the nodes of `nodelist` and generates
+// the world of `seed`: the map text it writes and what it logs on the way.
+struct Generation {
+    std::string map;
+    std::string registrationLog; // between "Initializing Nodes" and "Starting"
+    std::string generationLog;   // between "Generating Map" and "Saving Map"
+};
+Generation generate(int seed, const std::string& nodelist);
+
+// The map text of `seed` with the shipped game's nodes.
 std::string generatedMap(int seed);
+// The same for `count` seeds from `first` on, the registry filled once.
+std::vector<std::string> generatedMaps(int first, int count);
+
+// A short fingerprint of a map text, as the map watcher prints it.
+unsigned long long mapHash(const std::string& text);
 
 // The entries of "world" other than "map" and "seed": temporaries a run left behind.
 std::vector<std::string> leftovers(const GameDir& dir);
+
+// Waits until the process runs the program at `path` (it has been executed); false if it ended.
+bool waitUntilRunning(pid_t pid, const std::string& path);
 
 // Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
 bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);

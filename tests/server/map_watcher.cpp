@@ -1,0 +1,34 @@
+// Test program: registers the node list in its working directory, then loads "world/map" again
+// and again, as a viewer would, until the file named by its argument exists. For each load it
+// prints whether the map opened, how many cells it left without a node, and the fingerprint of
+// the map it read.
+#include "maphash.h"
+
+#include "load.h"
+#include "map.h"
+#include "mods.h"
+#include "node.h"
+#include "save.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: map_watcher STOP_FILE\n");
+        return 2;
+    }
+    new Node("unknown", 0, 0, 0);
+    registerNodes();
+    while (access(argv[1], F_OK) != 0) {
+        Map map;
+        bool opened = loadMap(&map);
+        int unset = 0;
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++)
+                unset += map.getNode(x, y) == nullptr;
+        std::string text = formatMap(&map);
+        std::printf("%d %d %016llx\n", opened, unset, fingerprint(text.data(), text.size()));
+    }
+    return 0;
+}

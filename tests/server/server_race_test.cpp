@@ -1,0 +1,190 @@
+// The map file under a reader that never stops loading it: 500 generations in a row, and 200
+// server runs killed at random moments. Every load sees a whole map, the one before or the one
+// after, never a torn one; a killed run leaves the previous map, or a whole new one, in place.
+#include "registry.h"
+#include "serverrun.h"
+
+#include "load.h"
+#include "map.h"
+#include "mapgen.h"
+#include "save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const int GENERATIONS = 500;
+const int KILLED_RUNS = 200;
+
+// A map_watcher loading "world/map" of a game directory until stopped.
+class Watcher {
+public:
+    explicit Watcher(const GameDir& dir)
+        : dir(dir), stopFile(dir / "stop-watching"), process(Command({MAP_WATCHER, stopFile}, dir.path())) {}
+
+    // Stops it; the fingerprints of its loads, in order, each of a map with every cell set.
+    std::vector<unsigned long long> stop() {
+        dir.write("stop-watching", "");
+        Outcome outcome = process.wait();
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::vector<unsigned long long> loads;
+        std::istringstream lines(outcome.out);
+        int opened, unset;
+        std::string hash;
+        while (lines >> opened >> unset >> hash) {
+            EXPECT_EQ(opened, 1) << "load " << loads.size();
+            EXPECT_EQ(unset, 0) << "load " << loads.size() << " found a short map";
+            loads.push_back(std::stoull(hash, nullptr, 16));
+        }
+        return loads;
+    }
+
+private:
+    const GameDir& dir;
+    std::string stopFile;
+    Process process;
+};
+
+// The order in which maps were written, so that a load can be placed among them.
+class MapHistory {
+public:
+    void add(const std::string& text) { order.emplace(mapHash(text), static_cast<int>(order.size())); }
+    size_t size() const { return order.size(); }
+
+    // Every load must be a written map, and no load may see an older one than the load before.
+    void expectLoadsInOrder(const std::vector<unsigned long long>& loads, const char* what) const {
+        int latest = 0;
+        for (size_t i = 0; i < loads.size(); i++) {
+            auto found = order.find(loads[i]);
+            ASSERT_NE(found, order.end()) << what << ": load " << i << " saw a map never written whole";
+            ASSERT_GE(found->second, latest) << what << ": load " << i << " went back to an older map";
+            latest = found->second;
+        }
+    }
+
+private:
+    std::map<unsigned long long, int> order;
+};
+
+TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
+    GameDir dir;
+    registerShippedNodes();
+    dir.write("tmp/nodelist", shippedNodeList());
+    WorkingDir inside(dir.path());
+    MapHistory history;
+    auto generation = [&](int seed) {
+        std::srand(static_cast<unsigned>(seed));
+        Map map;
+        Mapgen generate(&map);
+        history.add(formatMap(&map));
+        ASSERT_EQ(save(&map), 0) << seed;
+    };
+    const int first = 1000; // libc's rand treats seeds 0 and 1 alike
+    generation(first);
+    Watcher watcher(dir);
+    for (int seed = first + 1; seed <= first + GENERATIONS; seed++)
+        generation(seed);
+    std::vector<unsigned long long> loads = watcher.stop();
+    ASSERT_EQ(history.size(), GENERATIONS + 1u) << "two seeds gave the same map";
+    history.expectLoadsInOrder(loads, "500 generations");
+    std::set<unsigned long long> seen(loads.begin(), loads.end());
+    std::cout << GENERATIONS << " generations, " << loads.size() << " loads, " << seen.size()
+              << " different maps seen, none torn\n";
+    EXPECT_GT(seen.size(), 10u) << "the reader hardly ran beside the writer";
+}
+
+// Microseconds from the server's start to its end, the median of three runs in `dir`.
+long runDuration(const GameDir& dir, long long clock) {
+    std::vector<long> durations;
+    for (int i = 0; i < 3; i++) {
+        Process server(serverCommand(dir, clock));
+        EXPECT_TRUE(waitUntilRunning(server.pid(), SERVER_BINARY));
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.wait().exitCode, 0);
+        durations.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::sort(durations.begin(), durations.end());
+    return durations[1];
+}
+
+TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
+    GameDir dir;
+    // Files written by the mod script are not under test here: an idle script, with the node
+    // list it would write already in place, keeps each run short.
+    dir.write("tmp/nodelist", shippedNodeList());
+    dir.write("builtin/init.lua", "");
+    const long long base = 1300000000;
+    const int maxRuns = 2 * KILLED_RUNS; // runs that end before their kill moment come on top
+    ASSERT_EQ(run(serverCommand(dir, base)).exitCode, 0);
+    MapHistory history;
+    history.add(dir.read("world/map"));
+    // expected[i] is the map of run i, whose clock is base + i.
+    std::vector<std::string> expected = generatedMaps(static_cast<int>(base), maxRuns + 1);
+    for (int i = 1; i <= maxRuns; i++)
+        history.add(expected[i]);
+    Watcher watcher(dir);
+    const long runMicros = runDuration(dir, base);
+    std::mt19937 random(1300);
+    std::string current = dir.read("world/map");
+    int killed = 0, keptOld = 0, wroteNew = 0, finished = 0, midWrite = 0, i = 0;
+    while (killed < KILLED_RUNS && i < maxRuns) {
+        i++;
+        Process server(serverCommand(dir, base + i));
+        ASSERT_TRUE(waitUntilRunning(server.pid(), SERVER_BINARY)) << "run " << i;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % runMicros));
+        server.kill(SIGKILL);
+        Outcome outcome = server.wait();
+        killed += outcome.signal == SIGKILL;
+        finished += outcome.signal == 0;
+        std::string map = dir.read("world/map");
+        if (map == expected[i]) {
+            wroteNew++;
+            current = map;
+        } else {
+            ASSERT_EQ(map, current) << "run " << i << " left neither the previous map nor its own";
+            ASSERT_NE(outcome.exitCode, 0) << "run " << i << " ended well but did not write its map";
+            keptOld++;
+        }
+        std::vector<std::string> left = leftovers(dir);
+        int mapTemps = 0, seedTemps = 0;
+        for (const std::string& name : left) {
+            mapTemps += name.rfind(".map.", 0) == 0;
+            seedTemps += name.rfind(".seed.", 0) == 0;
+            midWrite += name.find("." + std::to_string(server.pid()) + ".") != std::string::npos;
+        }
+        ASSERT_EQ(static_cast<size_t>(mapTemps + seedTemps), left.size()) << "run " << i;
+        ASSERT_LE(mapTemps, 1) << "run " << i << ": temporaries pile up";
+        ASSERT_LE(seedTemps, 1) << "run " << i << ": temporaries pile up";
+    }
+    std::vector<unsigned long long> loads = watcher.stop();
+    EXPECT_EQ(killed, KILLED_RUNS) << "too many runs ended before their kill";
+    history.expectLoadsInOrder(loads, "killed runs");
+
+    ASSERT_EQ(run(serverCommand(dir, base)).exitCode, 0);
+    EXPECT_TRUE(leftovers(dir).empty()) << "a whole run clears what killed runs left";
+    Command viewer({CLIENT_BINARY}, dir.path());
+    viewer.env = {"DISPLAY="};
+    Outcome shown = run(viewer);
+    EXPECT_NE(shown.out.find("[CLIENT]: Starting Graphics"), std::string::npos) << shown.out << shown.err;
+    EXPECT_EQ(shown.out.find("ERROR"), std::string::npos) << shown.out;
+
+    std::cout << killed << " runs killed within their " << runMicros << " us (" << finished
+              << " more ended first): " << keptOld << " kept the previous map, " << wroteNew
+              << " left a whole new one, " << midWrite << " kills mid-write left a temporary; " << loads.size()
+              << " loads beside them, none torn\n";
+    EXPECT_GT(midWrite, 0) << "no kill landed while a file was written";
+    EXPECT_GT(wroteNew - finished, 0) << "no kill landed after the map was written";
+}
+
+} // namespace
