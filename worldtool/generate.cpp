@@ -42,7 +42,10 @@ int generateCommand(int argc, char** argv, FILE* out) {
     std::string output;
     auto takeSeed = wholeNumber(COMMAND, "--seed", INT32_MIN, INT32_MAX, seedValue);
     std::vector<Option> options = {
-        {"--seed", nullptr, true, [&](const char* value) { return seedGiven = takeSeed(value); }},
+        {"--seed", nullptr, true, [&](const char* value) {
+             seedGiven = takeSeed(value);
+             return seedGiven;
+         }},
         {"--output", "-o", true, [&](const char* value) { output = value; return true; }},
     };
     std::vector<std::string> positional;

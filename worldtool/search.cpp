@@ -21,10 +21,11 @@ namespace {
 // Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
 constexpr int64_t BLOCK = 1024;
 
+// The nodes the generator places.
 const char* const GENERATOR_NODES[] = {
-    "quillonmarsh:air",     "quillonmarsh:grass", "quillonmarsh:dirt",  "quillonmarsh:stone",
-    "quillonmarsh:mese",    "quillonmarsh:bedrock", "quillonmarsh:sand", "quillonmarsh:water",
-    "quillonmarsh:wood",    "quillonmarsh:leaves",
+    "quillonmarsh:air",   "quillonmarsh:grass", "quillonmarsh:dirt",    "quillonmarsh:stone",
+    "quillonmarsh:mese",  "quillonmarsh:sand",  "quillonmarsh:bedrock", "quillonmarsh:water",
+    "quillonmarsh:wood",  "quillonmarsh:leaves",
 };
 
 bool within(int wanted, int value) { return wanted == Criteria::ANY || value == wanted; }
@@ -37,8 +38,8 @@ public:
 
     SearchOutcome run(const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
         std::vector<std::thread> workers;
-        running = plan.threads;
-        for (int i = 0; i < plan.threads; i++)
+        running = static_cast<int>(std::min<int64_t>(plan.threads, blocks)); // no thread without a block
+        for (int i = 0; i < running; i++)
             workers.emplace_back([this] { work(); });
         {
             std::unique_lock<std::mutex> lock(mutex);

@@ -34,14 +34,14 @@ void surveyColumns(const Map& map, const SurveyNodes& nodes, Survey& out, bool (
     out.trees.clear();
     for (int x = 0; x < MAP_SIZE; x++) {
         Node* const* column = map.nodes[x];
-        int y = 0;
-        while (y < MAP_SIZE && !isGround(column[y], nodes))
-            y++;
+        // Above the surface there is nothing but air, wood and leaves; below it, one pass without
+        // branches: a search surveys every world it makes.
+        int y = 0, ore = 0, wood = 0, water = 0;
+        for (; y < MAP_SIZE && !isGround(column[y], nodes); y++)
+            wood += column[y] == nodes.wood;
         out.surface[x] = y < MAP_SIZE ? y : Survey::NO_GROUND;
-        // One pass without branches over the column: a search surveys every world it makes.
-        int ore = 0, wood = 0, water = 0;
-        for (int row = 0; row < MAP_SIZE; row++) {
-            const Node* cell = column[row];
+        for (; y < MAP_SIZE; y++) {
+            const Node* cell = column[y];
             ore += cell == nodes.mese;
             wood += cell == nodes.wood;
             water += cell == nodes.water;
