@@ -110,10 +110,19 @@ int replaceFile(const std::string& path, const std::string& content) {
 }
 
 std::string writeFailure(const std::string& path, int error) {
+    std::string dir = splitPath(path).dir;
+    struct Hint {
+        int error;
+        std::string text;
+    };
+    const Hint hints[] = {
+        {ENOENT, "the directory \"" + dir + "\" must exist in the game directory"},
+        {ENOTDIR, "the directory \"" + dir + "\" must exist in the game directory"},
+        {EEXIST, "its temporary name in \"" + dir + "\" is taken by something this program did not make"},
+    };
     std::string reason = std::string("cannot write ") + path + ": " + std::strerror(error);
-    if (error == ENOENT || error == ENOTDIR) {
-        std::string dir = splitPath(path).dir;
-        reason += " (the directory \"" + dir + "\" must exist in the game directory)";
-    }
+    for (const Hint& hint : hints)
+        if (hint.error == error)
+            reason += " (" + hint.text + ")";
     return reason;
 }

@@ -13,6 +13,12 @@ namespace {
 
 const long long OLD_CLOCK = 1200000000, NEW_CLOCK = 1200000001;
 
+std::string refusal(const std::string& file) {
+    return logLine("cannot write world/" + file +
+                       ": File exists (its temporary name in \"world\" is taken by something this program did not make)",
+                   2);
+}
+
 enum Kind { LINK_TO_FILE, DANGLING_LINK, DIRECTORY };
 const char* const KIND_NAMES[] = {"a symlink to a file", "a dangling symlink", "a directory"};
 
@@ -81,7 +87,7 @@ TEST_F(PlantedNames, ADirectoryAtTheTemporaryNameStopsTheRunBeforeAnyWrite) {
     server.kill(SIGCONT);
     Outcome outcome = server.wait();
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.out.find(logLine("cannot write world/seed: File exists", 2)), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(refusal("seed")), std::string::npos) << outcome.out;
     EXPECT_EQ(dir.read("world/seed"), oldSeed);
     EXPECT_EQ(dir.read("world/map"), oldMap);
     EXPECT_TRUE(fs::is_directory(dir / blocker)) << "what is not ours is left alone";
@@ -100,9 +106,7 @@ TEST_F(PlantedNames, AnythingPlantedAsTheTemporaryIsCreatedRefusesTheWrite) {
             server.kill(SIGCONT);
             Outcome outcome = server.wait();
             EXPECT_EQ(outcome.exitCode, 1) << what;
-            EXPECT_NE(outcome.out.find(logLine(std::string("cannot write world/") + file + ": File exists", 2)),
-                      std::string::npos)
-                << what << ": " << outcome.out;
+            EXPECT_NE(outcome.out.find(refusal(file)), std::string::npos) << what << ": " << outcome.out;
             EXPECT_EQ(dir.read("world/seed"), std::string(file) == "seed" ? oldSeed : std::to_string(NEW_CLOCK)) << what;
             EXPECT_EQ(dir.read("world/map"), oldMap) << what;
             expectNothingOutsideWorldTouched(what);
