@@ -2,12 +2,12 @@
 # Times the viewer from its start to its first painted frame under a private Xvfb, side by side
 # with a bare GLUT program that makes the same mod script call and paints one frame of the same
 # window; runs alternate, medians compared. Target: the viewer takes at most 1.2 times as long.
-# Usage: bench/client/first_frame.sh [build directory, default: build] [runs of each, default: 31]
+# Usage: bench/client/first_frame.sh [build directory, default: build] [runs of each, default: 51]
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$(cd "${1:-$source_dir/build}" && pwd)
-runs=${2:-31}
+runs=${2:-51}
 target=1.2
 client=$build_dir/client/client
 bare=$build_dir/bench/client/bare_window
@@ -20,7 +20,10 @@ done
 work=$(mktemp -d)
 xvfb=
 stop() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap stop EXIT

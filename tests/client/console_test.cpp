@@ -44,9 +44,11 @@ TEST_F(ViewerTest, HandsItsWholeCommandLineToGlut) {
         SCOPED_TRACE(c.what);
         WindowId window = startClient(c.arguments, c.env);
         ASSERT_NE(window, NO_WINDOW) << client->outputSoFar();
-        expectPicture(window, picture(cellColours(dir.read("tmp/nodelist"), [](int x, int y) { return knownPattern(x, y) % 10; }),
-                                      WINDOW_SIDE, WINDOW_SIDE),
-                      c.what);
+        expectPicture(
+            window,
+            picture(cellColours(dir.read("tmp/nodelist"), [](int x, int y) { return knownPattern(x, y) % 10; }),
+                    WINDOW_SIDE, WINDOW_SIDE),
+            c.what);
         expectCleanClose(window);
     }
 }
@@ -82,8 +84,8 @@ TEST(ClientWithoutMap, LogsOneErrorLineAndEndsWithStatusOneBeforeAnyGlutCall) {
     const Case cases[] = {
         {"no world directory", [](const GameDir& dir) { std::filesystem::remove_all(dir / "world"); }, ENOENT},
         {"no map file in it", [](const GameDir&) {}, ENOENT},
-        {"a directory in the map file's place", [](const GameDir& dir) { std::filesystem::create_directory(dir / "world/map"); },
-         EISDIR},
+        {"a directory in the map file's place",
+         [](const GameDir& dir) { std::filesystem::create_directory(dir / "world/map"); }, EISDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,7 +101,8 @@ TEST(ClientWithoutMap, LogsOneErrorLineAndEndsWithStatusOneBeforeAnyGlutCall) {
         std::string error = outcome.out.substr(lines.size());
         EXPECT_EQ(error.rfind(ERROR_PREFIX, 0), 0u) << error;
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-        for (const std::string& part : {std::string("world/map"), std::string(std::strerror(c.reason)), std::string("server")})
+        for (const std::string& part :
+             {std::string("world/map"), std::string(std::strerror(c.reason)), std::string("server")})
             EXPECT_NE(error.find(part), std::string::npos) << "the error line names " << part << ": " << error;
     }
 }

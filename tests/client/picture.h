@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-constexpr int CELLS = 50;      // columns and rows of a map
-constexpr int CELL = 15;       // a cell's side in pixels, whatever the window's size
+constexpr int CELLS = 50; // columns and rows of a map
+constexpr int CELL = 15;  // a cell's side in pixels, whatever the window's size
 constexpr int GRID = CELLS * CELL;
 constexpr uint32_t BACKGROUND = 0x000000;
 

@@ -15,8 +15,8 @@ protected:
     }
 
     void resizeTo(int width, int height) {
-        ASSERT_TRUE(x.resize(window, width, height, PICTURE_TIMEOUT)) << "the window never became " << width << "x"
-                                                                      << height;
+        ASSERT_TRUE(x.resize(window, width, height, PICTURE_TIMEOUT))
+            << "the window never became " << width << "x" << height;
     }
 
     std::string sizeName(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

@@ -53,7 +53,8 @@ WindowId ViewerTest::startClient(const std::vector<std::string>& arguments, cons
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.env = env;
     command.env.push_back(withoutLeakCheck());
-    bool ownDisplay = std::none_of(env.begin(), env.end(), [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
+    bool ownDisplay =
+        std::none_of(env.begin(), env.end(), [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
     if (ownDisplay)
         command.env.push_back("DISPLAY=" + xvfb.display());
     client = std::make_unique<Process>(command);

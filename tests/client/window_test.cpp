@@ -115,13 +115,14 @@ std::vector<DamagedMap> damagedMaps() {
         {"IdsPastTheRegistry",
          mapText([&](int x, int y) { return x < 3 ? pastRegistry[x] : idToken(knownPattern(x, y)); }),
          [](int x, int y) { return x < 3 ? 0 : knownPattern(x, y); }},
-        {"TokensThatAreNoIds",
-         mapText([&](int x, int y) { return x < 4 ? notIds[x] : idToken(knownPattern(x, y)); }),
+        {"TokensThatAreNoIds", mapText([&](int x, int y) { return x < 4 ? notIds[x] : idToken(knownPattern(x, y)); }),
          [=](int x, int y) { return x < 4 ? notIdsShow[x] : knownPattern(x, y); }},
         {"CarriageReturnLineFeeds", replaced(whole, "\n", "\r\n"), knownPattern},
         {"NoSpaceBeforeTheLineFeeds", replaced(whole, " \n", "\n"), knownPattern},
         {"DoubleSpaceMakesAnEmptyToken", " " + whole,
-         [](int x, int y) { return x > 0 ? knownPattern(x, y) : y == 0 ? 0 : knownPattern(0, y - 1); }},
+         [](int x, int y) { return x > 0    ? knownPattern(x, y)
+                                   : y == 0 ? 0
+                                            : knownPattern(0, y - 1); }},
     };
 }
 

@@ -33,9 +33,12 @@ std::string onPath(const std::string& program) {
 std::string readDisplayNumber(int fd) {
     std::string text;
     for (int waited = 0; text.find('\n') == std::string::npos;) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd wanted{fd, POLLIN, 0};
         int step = 100;
-        if (poll(&ready, 1, step) == 0) {
+        int ready = poll(&wanted, 1, step);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
             if ((waited += step) >= START_TIMEOUT_MS)
                 return "";
             continue;
@@ -58,8 +61,8 @@ Xvfb::Xvfb() {
     if (pipe(ends) != 0)
         throw std::runtime_error(std::string("cannot make a pipe for Xvfb: ") + std::strerror(errno));
     fcntl(ends[0], F_SETFD, FD_CLOEXEC); // only the write end is Xvfb's
-    Command command({onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp",
-                     "-noreset"});
+    Command command(
+        {onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"});
     command.mergeErrors = true;
     server = std::make_unique<Process>(command);
     close(ends[1]);

@@ -167,9 +167,8 @@ Window XSession::cover(Window window, uint32_t colour, Timeout timeout) {
     XSetWindowAttributes settings{};
     settings.background_pixel = layoutOf(DefaultVisual(display, DefaultScreen(display))).pixel(colour);
     settings.override_redirect = True; // no window manager may move it off the window it covers
-    Window coverWindow = XCreateWindow(display, root, left, top, attributes.width, attributes.height, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent,
-                                       CWBackPixel | CWOverrideRedirect, &settings);
+    Window coverWindow = XCreateWindow(display, root, left, top, attributes.width, attributes.height, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &settings);
     XMapRaised(display, coverWindow);
     XSync(display, False);
     Image plain{attributes.width, attributes.height,
