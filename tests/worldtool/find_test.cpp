@@ -1,6 +1,7 @@
 // worldtool find against full generation: every world generated in this test with libc's own
 // srand and rand through the server's generator and surveyed, then filtered here; the program
 // must print exactly those matches, in seed order, whatever the threads and the shards.
+#include "jsoncheck.h"
 #include "toolrun.h"
 
 #include "mapgen.h"
@@ -117,6 +118,8 @@ TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
         Outcome outcome = find(dir, range(FROM, TO) + c.args + std::vector<std::string>{"--json", "-j", "3"});
         ASSERT_EQ(outcome.exitCode, 0) << c.what << ": " << outcome.err;
         EXPECT_EQ(outcome.out, lines) << c.what;
+        for (const std::string& line : linesOf(outcome.out))
+            ASSERT_TRUE(isJson(line)) << line;
         EXPECT_NE(outcome.err.find("Searched the 5000 seeds from -1000 to 3999: " + std::to_string(matches) +
                                    " matches"),
                   std::string::npos)
