@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -76,6 +77,8 @@ private:
     std::map<unsigned long long, int> order;
 };
 
+// Each generation is what a server run does after start-up, here in-process so that 500 of them
+// take about a second: seed, generate, save. Real server runs meet the watcher further down.
 TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
     GameDir dir;
     registerShippedNodes();
