@@ -33,6 +33,19 @@ TEST(Usage, EachCommandHasItsHelpWhereverTheFlagStands) {
     }
 }
 
+TEST(Usage, StartsLikeTheOtherProgramsWithTheLogOnStandardError) {
+    GameDir dir;
+    dir.write("world/map", mapText([](int, int) { return 1; }));
+    Outcome outcome = worldtool(dir, {"info"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    std::vector<std::string> expected = {"[WORLDTOOL]: Initializing\x1b[0m", "[WORLDTOOL]: Initializing Mods\x1b[0m",
+                                         "[WORLDTOOL]: Initializing Nodes\x1b[0m", "[WORLDTOOL]: Starting\x1b[0m"};
+    EXPECT_EQ(linesOf(outcome.err), expected) << "the mod script ran and wrote nothing";
+    EXPECT_TRUE(dir.exists("tmp/nodelist"));
+    EXPECT_EQ(outcome.out.find("[WORLDTOOL]"), std::string::npos) << "results alone on standard output";
+    EXPECT_EQ(outcome.out.rfind("world/map: well-formed\n", 0), 0u) << outcome.out;
+}
+
 struct BadLine {
     std::vector<std::string> args;
     const char* says; // part of the error line
