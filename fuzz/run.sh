@@ -14,6 +14,13 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]/#/fuzz_}" || exit 1
 
+# The fuzz programs work in temporary directories below this one, on a memory file system where
+# there is one: every input is written to a file, and on disk that write takes as long as the rest.
+scratch=/dev/shm
+[ -d "$scratch" ] && [ -w "$scratch" ] || scratch="$BUILD_DIR"
+TMPDIR=$(mktemp -d "$scratch/quillonmarsh-fuzz-run.XXXXXX") || exit 1
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=0
@@ -43,13 +50,14 @@ for target in "${TARGETS[@]}"; do
     failed=1
     grep -E '^ERROR|^==[0-9]+==ERROR|^SUMMARY|ERROR\[FUZZ\]|Test unit written' "$log" | head -n 10
   fi
-  summary+=("$(printf '%-10s %12s executions %8s/s  %5s corpus files  %s' "$target" "${execs:-?}" "${rate:-?}" \
+  summary+=("$(printf '%-10s %12s executions %8s/s  %5s work corpus files  %s' "$target" "${execs:-?}" "${rate:-?}" \
     "$(find "$work" -type f | wc -l)" "$result")")
 done
 
 echo "== fuzz summary (${FUZZ_SECONDS}s per target)"
 printf '%s\n' "${summary[@]}"
 if [ "$failed" -ne 0 ]; then
-  echo "A crash input belongs in fuzz/corpus/<target>/ (named for what it broke), with a regression test."
+  echo "Each crash input belongs in fuzz/corpus/<target>/, named for what it broke (the corpus replay test"
+  echo "then keeps it fixed), beside a focused test of the fault in the reader's own suite."
 fi
 exit "$failed"
