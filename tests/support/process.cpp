@@ -53,13 +53,15 @@ Process::Process(const Command& command) {
     std::vector<std::string> env = mergedEnvironment(command.env);
     std::vector<char*> argp = pointers(args);
     std::vector<char*> envp = pointers(env);
-    std::string outPath = captureDir + "/out", errPath = captureDir + "/err";
+    // Opened before the fork, so the capture files exist from the first moment the child does.
+    int out = open((captureDir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = command.mergeErrors ? out : open((captureDir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || err < 0 || in < 0)
+        throw std::runtime_error("cannot open the capture files in " + captureDir);
     child = fork();
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = command.mergeErrors ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || chdir(command.cwd.c_str()) != 0)
+        if (chdir(command.cwd.c_str()) != 0)
             _exit(126);
         dup2(in, 0);
         dup2(out, 1);
@@ -67,6 +69,10 @@ Process::Process(const Command& command) {
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
+    close(in);
+    close(out);
+    if (err != out)
+        close(err);
     if (child < 0)
         throw std::runtime_error("cannot fork");
 }
