@@ -106,19 +106,42 @@ TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
     EXPECT_GT(seen.size(), 10u) << "the reader hardly ran beside the writer";
 }
 
-// Microseconds from the server's start to its end, the median of three runs in `dir`.
-long runDuration(const GameDir& dir, long long clock) {
-    std::vector<long> durations;
-    for (int i = 0; i < 3; i++) {
-        Process server(serverCommand(dir, clock));
-        EXPECT_TRUE(waitUntilRunning(server.pid(), SERVER_BINARY));
-        auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(server.wait().exitCode, 0);
-        durations.push_back(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+// How long a whole server run takes now: the median of the last three measured, so that kill
+// moments follow the machine's load as it changes.
+class RunLength {
+public:
+    void add(long micros) { recent[added++ % 3] = micros; }
+
+    long micros() const {
+        long sorted[3] = {recent[0], recent[1], recent[2]};
+        std::sort(sorted, sorted + 3);
+        return std::max(sorted[1], 1L);
     }
-    std::sort(durations.begin(), durations.end());
-    return durations[1];
+
+private:
+    long recent[3] = {};
+    int added = 0;
+};
+
+struct ServerRun {
+    Outcome outcome;
+    long micros; // from its start to its end
+    pid_t pid;
+};
+
+// Runs the server to its end, if `killAfter` is negative, or kills it that many microseconds
+// after it started.
+ServerRun runServer(const GameDir& dir, long long clock, long killAfter) {
+    Process server(serverCommand(dir, clock));
+    EXPECT_TRUE(waitUntilRunning(server.pid(), SERVER_BINARY));
+    auto started = std::chrono::steady_clock::now();
+    if (killAfter >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfter));
+        server.kill(SIGKILL);
+    }
+    Outcome outcome = server.wait();
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    return {outcome, static_cast<long>(micros.count()), server.pid()};
 }
 
 TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
@@ -128,7 +151,7 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     dir.write("tmp/nodelist", shippedNodeList());
     dir.write("builtin/init.lua", "");
     const long long base = 1300000000;
-    const int maxRuns = 2 * KILLED_RUNS; // runs that end before their kill moment come on top
+    const int maxRuns = 3 * KILLED_RUNS; // runs that end before their kill moment come on top
     ASSERT_EQ(run(serverCommand(dir, base)).exitCode, 0);
     MapHistory history;
     history.add(dir.read("world/map"));
@@ -137,17 +160,20 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     for (int i = 1; i <= maxRuns; i++)
         history.add(expected[i]);
     Watcher watcher(dir);
-    const long runMicros = runDuration(dir, base);
+    RunLength runLength;
+    for (int i = 0; i < 3; i++)
+        runLength.add(runServer(dir, base, -1).micros); // rewrites the first map: nothing changes
     std::mt19937 random(1300);
     std::string current = dir.read("world/map");
     int killed = 0, keptOld = 0, wroteNew = 0, finished = 0, midWrite = 0, i = 0;
     while (killed < KILLED_RUNS && i < maxRuns) {
         i++;
-        Process server(serverCommand(dir, base + i));
-        ASSERT_TRUE(waitUntilRunning(server.pid(), SERVER_BINARY)) << "run " << i;
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % runMicros));
-        server.kill(SIGKILL);
-        Outcome outcome = server.wait();
+        // Every 25th run goes to its end and is timed.
+        bool timed = i % 25 == 0;
+        ServerRun server = runServer(dir, base + i, timed ? -1 : static_cast<long>(random() % runLength.micros()));
+        const Outcome& outcome = server.outcome;
+        if (timed)
+            runLength.add(server.micros);
         killed += outcome.signal == SIGKILL;
         finished += outcome.signal == 0;
         std::string map = dir.read("world/map");
@@ -164,7 +190,7 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
         for (const std::string& name : left) {
             mapTemps += name.rfind(".map.", 0) == 0;
             seedTemps += name.rfind(".seed.", 0) == 0;
-            midWrite += name.find("." + std::to_string(server.pid()) + ".") != std::string::npos;
+            midWrite += name.find("." + std::to_string(server.pid) + ".") != std::string::npos;
         }
         ASSERT_EQ(static_cast<size_t>(mapTemps + seedTemps), left.size()) << "run " << i;
         ASSERT_LE(mapTemps, 1) << "run " << i << ": temporaries pile up";
@@ -182,8 +208,8 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     EXPECT_NE(shown.out.find("[CLIENT]: Starting Graphics"), std::string::npos) << shown.out << shown.err;
     EXPECT_EQ(shown.out.find("ERROR"), std::string::npos) << shown.out;
 
-    std::cout << killed << " runs killed within their " << runMicros << " us (" << finished
-              << " more ended first): " << keptOld << " kept the previous map, " << wroteNew
+    std::cout << killed << " runs killed within their " << runLength.micros() << " us (" << finished
+              << " more ran to their end): " << keptOld << " kept the previous map, " << wroteNew
               << " left a whole new one, " << midWrite << " kills mid-write left a temporary; " << loads.size()
               << " loads beside them, none torn\n";
     EXPECT_GT(midWrite, 0) << "no kill landed while a file was written";
