@@ -76,8 +76,20 @@ for _, mod in ipairs(list_mods()) do
   end
 end
 
+-- A fresh name beside the list: renaming a name onto itself succeeds exactly when something, even
+-- a dangling symlink, is already there, and writing through a planted link must never happen.
+local function fresh_temp_name()
+  for _ = 1, 100 do
+    local name = NODELIST .. "." .. string.format("%08x", math.random(0, 0x7fffffff)) .. ".tmp"
+    if not os.rename(name, name) then
+      return name
+    end
+  end
+  fail("cannot find a free temporary name beside " .. NODELIST)
+end
+
 -- Written beside the list and renamed over it, so no program ever reads a half-written list.
-local temp = NODELIST .. "." .. string.format("%08x", math.random(0, 0x7fffffff)) .. ".tmp"
+local temp = fresh_temp_name()
 local out, open_err = io.open(temp, "w")
 if not out then
   fail("cannot write " .. temp .. ": " .. open_err)
