@@ -6,14 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
-# the Lua interpreter for the mod script, and a virtual display with software OpenGL for tests.
+# the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
+# tests, and clang with its fuzzing runtime for the fuzz targets.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
   freeglut3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libpng-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb
+  clang libclang-rt-14-dev
 )
 BUILD_DIR=build
 
@@ -55,8 +57,11 @@ run_world() {
   (cd game && "../$BUILD_DIR/client/client")
 }
 
+# The suite, each fuzz target for a bounded time, then the whole suite again under the sanitizers.
 run_tests() {
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+  fuzz/run.sh
+  tests/sanitized.sh
 }
 
 case "${1:-}" in
