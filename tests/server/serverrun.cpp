@@ -97,16 +97,14 @@ std::vector<std::string> leftovers(const GameDir& dir) {
     return names;
 }
 
-bool waitUntilRunning(pid_t pid, const std::string& path) {
+void waitUntilRunning(pid_t pid, const std::string& path) {
     const fs::path program = fs::canonical(path);
     const fs::path exe = "/proc/" + std::to_string(pid) + "/exe";
     for (;;) {
         std::error_code error;
         fs::path running = fs::read_symlink(exe, error);
-        if (error)
-            return false;
-        if (running == program)
-            return true;
+        if (error || running == program) // an ended process has no executable any more
+            return;
         std::this_thread::yield();
     }
 }

@@ -45,8 +45,9 @@ unsigned long long mapHash(const std::string& text);
 // The entries of "world" other than "map" and "seed": temporaries a run left behind.
 std::vector<std::string> leftovers(const GameDir& dir);
 
-// Waits until the process runs the program at `path` (it has been executed); false if it ended.
-bool waitUntilRunning(pid_t pid, const std::string& path);
+// Waits until the process runs the program at `path` (it has been executed), or has already
+// ended: a run can be over before the first look, and its outcome then tells how it went.
+void waitUntilRunning(pid_t pid, const std::string& path);
 
 // Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
 bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);
