@@ -51,7 +51,12 @@ run_world() {
   (cd game && "../$BUILD_DIR/server/server")
   echo "A new world is in game/world/map (its seed in game/world/seed)."
   if [ -z "${DISPLAY:-}" ]; then
-    echo "No display to show it on (DISPLAY is not set): on a desktop, run ../$BUILD_DIR/client/client in game/."
+    if (cd game && "../$BUILD_DIR/worldtool/worldtool" render --legend 2>/dev/null); then
+      echo "No display to show it on (DISPLAY is not set): rendered it to game/world/map.png instead."
+    else
+      echo "No display to show it on (DISPLAY is not set), and rendering it failed: see worldtool render."
+    fi
+    echo "On a desktop, run: cd game && ../$BUILD_DIR/client/client"
     return
   fi
   (cd game && "../$BUILD_DIR/client/client")
