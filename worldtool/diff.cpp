@@ -20,15 +20,8 @@ const char* nameOf(const Node* node) { return node ? node->name.c_str() : "(no n
 
 int diffCommand(int argc, char** argv, FILE* out) {
     std::vector<std::string> paths;
-    switch (parseCommandLine(COMMAND, argc, argv, {}, paths, 2)) {
-    case Parsed::HELP:
-        std::fputs(HELP, out);
-        return STATUS_OK;
-    case Parsed::FAILED:
-        return STATUS_FAILED;
-    case Parsed::OK:
-        break;
-    }
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, {}, paths, 2), HELP, out))
+        return *status;
     if (paths.size() != 2) {
         usageError(COMMAND, "needs two map files");
         return STATUS_FAILED;

@@ -139,15 +139,8 @@ int findCommand(int argc, char** argv, FILE* out) {
         {"--json", nullptr, false, [&](const char*) { json = true; return true; }},
     };
     std::vector<std::string> positional;
-    switch (parseCommandLine(COMMAND, argc, argv, options, positional, 0)) {
-    case Parsed::HELP:
-        std::fputs(HELP, out);
-        return STATUS_OK;
-    case Parsed::FAILED:
-        return STATUS_FAILED;
-    case Parsed::OK:
-        break;
-    }
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
+        return *status;
     if (from > to) {
         usageError(COMMAND, "--from " + std::to_string(from) + " lies after --to " + std::to_string(to));
         return STATUS_FAILED;

@@ -49,15 +49,8 @@ int generateCommand(int argc, char** argv, FILE* out) {
         {"--output", "-o", true, [&](const char* value) { output = value; return true; }},
     };
     std::vector<std::string> positional;
-    switch (parseCommandLine(COMMAND, argc, argv, options, positional, 0)) {
-    case Parsed::HELP:
-        std::fputs(HELP, out);
-        return STATUS_OK;
-    case Parsed::FAILED:
-        return STATUS_FAILED;
-    case Parsed::OK:
-        break;
-    }
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
+        return *status;
     if (!seedGiven) {
         usageError(COMMAND, "--seed is required");
         return STATUS_FAILED;

@@ -1,6 +1,7 @@
 // The command-line parser of the subcommands.
 #include "options.h"
 
+#include "commands.h"
 #include "game.h"
 
 #include <cerrno>
@@ -86,4 +87,17 @@ std::function<bool(const char*)> wholeNumber(const std::string& command, const c
         target = number;
         return true;
     };
+}
+
+std::optional<int> stopStatus(Parsed parsed, const char* help, FILE* out) {
+    switch (parsed) {
+    case Parsed::HELP:
+        std::fputs(help, out);
+        return STATUS_OK;
+    case Parsed::FAILED:
+        return STATUS_FAILED;
+    case Parsed::OK:
+        break;
+    }
+    return std::nullopt;
 }

@@ -2,7 +2,9 @@
 // positional arguments. Every mistake is one ERROR line naming the subcommand and the option.
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ enum class Parsed { OK, HELP, FAILED };
 // and "--name=VALUE" both work; "--" ends the options. At most `maxPositional` other arguments.
 Parsed parseCommandLine(const std::string& command, int argc, char** argv, const std::vector<Option>& options,
                         std::vector<std::string>& positional, size_t maxPositional);
+
+// Where a parsed command line ends the command at once: the status after showing `help` on
+// `out`, or after the error line already logged; nothing when the command goes on.
+std::optional<int> stopStatus(Parsed parsed, const char* help, FILE* out);
 
 // Logs a usage mistake of `command` as one ERROR line.
 void usageError(const std::string& command, const std::string& message);

@@ -36,15 +36,8 @@ int renderCommand(int argc, char** argv, FILE* out) {
         {"--legend", nullptr, false, [&](const char*) { legend = true; return true; }},
     };
     std::vector<std::string> positional;
-    switch (parseCommandLine(COMMAND, argc, argv, options, positional, 1)) {
-    case Parsed::HELP:
-        std::fputs(HELP, out);
-        return STATUS_OK;
-    case Parsed::FAILED:
-        return STATUS_FAILED;
-    case Parsed::OK:
-        break;
-    }
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
+        return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
     if (output.empty())
         output = path + ".png";
