@@ -6,6 +6,7 @@
 
 #include "map.h"
 #include "node.h"
+#include "nodenames.h"
 #include "util.h"
 
 #include <cstdlib>
@@ -186,16 +187,16 @@ private:
     Draws& draws;
     int h[MAP_SIZE];
 
-    NamedNode air{"quillonmarsh:air"};
-    NamedNode grass{"quillonmarsh:grass"};
-    NamedNode dirt{"quillonmarsh:dirt"};
-    NamedNode stone{"quillonmarsh:stone"};
-    NamedNode mese{"quillonmarsh:mese"};
-    NamedNode bedrockNode{"quillonmarsh:bedrock"};
-    NamedNode sand{"quillonmarsh:sand"};
-    NamedNode water{"quillonmarsh:water"};
-    NamedNode wood{"quillonmarsh:wood"};
-    NamedNode leaves{"quillonmarsh:leaves"};
+    NamedNode air{AIR_NODE};
+    NamedNode grass{GRASS_NODE};
+    NamedNode dirt{DIRT_NODE};
+    NamedNode stone{STONE_NODE};
+    NamedNode mese{MESE_NODE};
+    NamedNode bedrockNode{BEDROCK_NODE};
+    NamedNode sand{SAND_NODE};
+    NamedNode water{WATER_NODE};
+    NamedNode wood{WOOD_NODE};
+    NamedNode leaves{LEAVES_NODE};
 };
 
 // Fills every cell of `map` with the world that `draws` dictates.

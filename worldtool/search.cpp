@@ -5,6 +5,7 @@
 
 #include "libcrand.h"
 #include "node.h"
+#include "nodenames.h"
 #include "terrain.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ namespace {
 
 // Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
 constexpr int64_t BLOCK = 1024;
-
-// The nodes the generator places.
-const char* const GENERATOR_NODES[] = {
-    "quillonmarsh:air",   "quillonmarsh:grass", "quillonmarsh:dirt",    "quillonmarsh:stone",
-    "quillonmarsh:mese",  "quillonmarsh:sand",  "quillonmarsh:bedrock", "quillonmarsh:water",
-    "quillonmarsh:wood",  "quillonmarsh:leaves",
-};
 
 bool within(int wanted, int value) { return wanted == Criteria::ANY || value == wanted; }
 bool atLeast(int wanted, int value) { return wanted == Criteria::ANY || value >= wanted; }
@@ -143,7 +137,7 @@ bool Criteria::accepts(const Figures& figures) const {
 
 std::string missingGeneratorNodes() {
     std::string missing;
-    for (const char* name : GENERATOR_NODES)
+    for (const char* name : GENERATED_NODES)
         if (!Node::findNodeByName(name))
             missing += (missing.empty() ? "" : ", ") + std::string(name);
     return missing;

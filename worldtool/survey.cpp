@@ -2,16 +2,11 @@
 #include "survey.h"
 
 #include "node.h"
+#include "nodenames.h"
 
 #include <cstring>
 
 namespace {
-
-const char* const AIR = "quillonmarsh:air";
-const char* const WATER = "quillonmarsh:water";
-const char* const WOOD = "quillonmarsh:wood";
-const char* const LEAVES = "quillonmarsh:leaves";
-const char* const MESE = "quillonmarsh:mese";
 
 bool isGround(const Node* cell, const SurveyNodes& nodes) {
     return cell && cell != nodes.air && cell != nodes.wood && cell != nodes.leaves;
@@ -131,8 +126,8 @@ void surveyLakes(const Map& map, const SurveyNodes& nodes, const bool (&wet)[MAP
 } // namespace
 
 SurveyNodes SurveyNodes::fromRegistry() {
-    return {Node::findNodeByName(AIR), Node::findNodeByName(WATER), Node::findNodeByName(WOOD),
-            Node::findNodeByName(LEAVES), Node::findNodeByName(MESE)};
+    return {Node::findNodeByName(AIR_NODE), Node::findNodeByName(WATER_NODE), Node::findNodeByName(WOOD_NODE),
+            Node::findNodeByName(LEAVES_NODE), Node::findNodeByName(MESE_NODE)};
 }
 
 void survey(const Map& map, const SurveyNodes& nodes, Survey& out) {
