@@ -1,5 +1,6 @@
 // The viewer test fixture.
 #include "viewer.h"
+#include "maptext.h"
 
 #include <algorithm>
 
@@ -16,16 +17,6 @@ const std::string FIXTURE_NODES = "fixture:orange #FF8000\n"
 int patternWithUnknown(int x, int y) { return (3 * x + 7 * y + 1) % 10; }
 
 int knownPattern(int x, int y) { return 1 + (3 * x + 7 * y) % 9; }
-
-std::string mapText(const std::function<std::string(int x, int y)>& token) {
-    std::string text;
-    for (int x = 0; x < CELLS; x++) {
-        for (int y = 0; y < CELLS; y++)
-            text += token(x, y) + " ";
-        text += "\n";
-    }
-    return text;
-}
 
 std::string withoutLeakCheck() {
     std::string options = envOr("ASAN_OPTIONS");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamedir.h"
+#include "maptext.h"
 #include "picture.h"
 #include "process.h"
 #include "xvfb.h"
@@ -31,9 +32,6 @@ extern const std::string FIXTURE_NODES;
 // Fixture maps over those nodes. Neighbouring cells always differ, so every square's edges show.
 int patternWithUnknown(int x, int y); // ids 0 to 9, the unknown node among them
 int knownPattern(int x, int y);       // ids 1 to 9: no cell is black
-
-// A map file as the generator writes it: 50 lines of 50 tokens, each followed by a space.
-std::string mapText(const std::function<std::string(int x, int y)>& token);
 
 // The line the log writes for a plain message under the viewer's label.
 std::string logLine(const std::string& message);

@@ -1,6 +1,7 @@
 // The world as the viewer shows it at its initial size: every cell a 15 x 15 square in its node's
 // exact colour, and a damaged map file shown as the reader leaves the map, without a crash.
 #include "viewer.h"
+#include "maptext.h"
 
 #include <sstream>
 
@@ -81,12 +82,6 @@ std::string firstLines(const std::string& text, int count) {
     return text.substr(0, end);
 }
 
-std::string repeated(int count, const std::string& text) {
-    std::string result;
-    for (int i = 0; i < count; i++)
-        result += text;
-    return result;
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -100,8 +95,8 @@ std::vector<DamagedMap> damagedMaps() {
     for (int y = 0; y < 20; y++)
         fourthLineBegun += idToken(knownPattern(3, y)) + " ";
     std::string overlongLine = whole;
-    overlongLine.insert(whole.find('\n'), repeated(20, "9 "));
-    const std::string extraLines = repeated(5, repeated(CELLS, "9 ") + "\n");
+    overlongLine.insert(whole.find('\n'), repeat("9 ", 20));
+    const std::string extraLines = repeat(repeat("9 ", CELLS) + "\n", 5);
     const char* notIds[] = {"abc", "-5", "7x", "x7"};
     const int notIdsShow[] = {0, 0, 7, 0};
     const char* pastRegistry[] = {"10", "999", "1000"};

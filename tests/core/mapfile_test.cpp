@@ -1,6 +1,7 @@
 // The map file: the exact text the writer produces, the reader's handling of every odd input,
 // and the atomic replace that never leaves a torn file, a temporary or a followed symlink.
 #include "gamedir.h"
+#include "maptext.h"
 #include "registry.h"
 
 #include "load.h"
@@ -29,25 +30,6 @@ std::string nodeList(int count) {
     std::string text;
     for (int i = 1; i <= count; i++)
         text += "t:n" + std::to_string(i) + " #010203\n";
-    return text;
-}
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; i++)
-        text += piece;
-    return text;
-}
-
-// A map file whose cell (x, y) holds id(x, y).
-template <class Id>
-std::string mapText(Id id) {
-    std::string text;
-    for (int x = 0; x < MAP_SIZE; x++) {
-        for (int y = 0; y < MAP_SIZE; y++)
-            text += std::to_string(id(x, y)) + " ";
-        text += "\n";
-    }
     return text;
 }
 

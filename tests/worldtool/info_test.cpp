@@ -1,6 +1,7 @@
 // worldtool info reports every deviation of a map file from the format with its line and token
 // and what the reader makes of it, then summarises the world as the viewer would load it.
 #include "jsoncheck.h"
+#include "maptext.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,6 @@ struct Damaged {
     std::vector<Found> deviations;
     int emptyCells; // cells the file leaves without a node
 };
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; i++)
-        text += piece;
-    return text;
-}
 
 template <class T>
 std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {

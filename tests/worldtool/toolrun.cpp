@@ -1,5 +1,6 @@
 // Helpers for the worldtool tests.
 #include "toolrun.h"
+#include "maptext.h"
 
 #include "map.h"
 #include "registry.h"
@@ -30,16 +31,6 @@ int shippedId(const std::string& name) {
             return static_cast<int>(i) + 1;
     ADD_FAILURE() << name << " is not in the shipped node list";
     return 0;
-}
-
-std::string mapText(const std::function<int(int x, int y)>& id) {
-    std::string text;
-    for (int x = 0; x < MAP_SIZE; x++) {
-        for (int y = 0; y < MAP_SIZE; y++)
-            text += std::to_string(id(x, y)) + " ";
-        text += "\n";
-    }
-    return text;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamedir.h"
+#include "maptext.h"
 #include "process.h"
 
 #include <functional>
@@ -16,9 +17,6 @@ int errorLines(const std::string& log);
 
 // The id the shipped node list gives a node name (its line number), as the programs register it.
 int shippedId(const std::string& name);
-
-// A well-formed map text: for each column x a line of the ids of rows 0 to 49, each with its space.
-std::string mapText(const std::function<int(int x, int y)>& id);
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
