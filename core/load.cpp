@@ -30,7 +30,8 @@ int tokenValue(const char* token, int length) {
     return negative ? -value : value;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A character's digit value; above 9 for any character that is not a digit.
+unsigned digitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
 // Counters stop just past the grid: every later token is dropped all the same.
 void advance(int& counter) {
@@ -81,21 +82,26 @@ private:
     // a space, stored straight from the text. Returns where the first other token starts.
     const char* plainIds(Cursor& at, const char* next, const char* roomy) {
         // Locals throughout: the stores into the map could otherwise alias the reader's fields.
-        Map* grid = map;
-        const int known = registered;
         Node* const* nodes = byId;
+        const unsigned known = static_cast<unsigned>(registered);
         Node* const other = unregistered;
-        const int line = at.line;
+        // The column being filled; none past the last line, whose tokens are read and dropped.
+        Node** column = at.line < MAP_SIZE ? map->nodes[at.line] : nullptr;
         int position = at.position;
-        while (next < roomy && isDigit(next[0])) {
-            int value = next[0] - '0';
+        while (next < roomy) {
+            unsigned value = digitValue(next[0]);
+            if (value > 9)
+                break;
             int used = 1;
-            for (; used < TOKEN_MAX && isDigit(next[used]); used++)
-                value = value * 10 + (next[used] - '0');
+            for (unsigned digit; used < TOKEN_MAX && (digit = digitValue(next[used])) <= 9; used++)
+                value = value * 10 + digit;
             if (next[used] != ' ')
                 break;
-            grid->setNode(line, position, value < known ? nodes[value] : other);
-            advance(position);
+            if (position < MAP_SIZE) {
+                if (column)
+                    column[position] = value < known ? nodes[value] : other;
+                position++;
+            }
             next += used + 1;
         }
         at.position = position;
