@@ -50,16 +50,17 @@ build() {
 run_world() {
   (cd game && "../$BUILD_DIR/server/server")
   echo "A new world is in game/world/map (its seed in game/world/seed)."
-  if [ -z "${DISPLAY:-}" ]; then
-    if (cd game && "../$BUILD_DIR/worldtool/worldtool" render --legend 2>/dev/null); then
-      echo "No display to show it on (DISPLAY is not set): rendered it to game/world/map.png instead."
-    else
-      echo "No display to show it on (DISPLAY is not set), and rendering it failed: see worldtool render."
-    fi
-    echo "On a desktop, run: cd game && ../$BUILD_DIR/client/client"
+  if [ -n "${DISPLAY:-}" ] && (cd game && "../$BUILD_DIR/client/client"); then
     return
   fi
-  (cd game && "../$BUILD_DIR/client/client")
+  local why="DISPLAY is not set"
+  [ -n "${DISPLAY:-}" ] && why="the viewer could not open a window on $DISPLAY"
+  if (cd game && "../$BUILD_DIR/worldtool/worldtool" render --legend 2>/dev/null); then
+    echo "No display to show it on ($why): rendered it to game/world/map.png instead."
+  else
+    echo "No display to show it on ($why), and rendering it failed: see worldtool render --help."
+  fi
+  echo "On a desktop, run: cd game && ../$BUILD_DIR/client/client"
 }
 
 # The suite, each fuzz target for a bounded time, then the whole suite again under the sanitizers.
