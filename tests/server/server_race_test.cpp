@@ -108,19 +108,20 @@ TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
 
 // How long a whole server run takes now: the median of the last three measured, so that kill
 // moments follow the machine's load as it changes.
-class RunLength {
+// The window from which kill moments are drawn, in microseconds after the server started. It
+// shrinks when a run ends before its kill and grows when a kill lands, so that under any load
+// most kills land inside a run while every moment of a run stays within reach.
+class KillWindow {
 public:
-    void add(long micros) { recent[added++ % 3] = micros; }
+    explicit KillWindow(long micros) : window(std::max(micros, 1L)) {}
 
-    long micros() const {
-        long sorted[3] = {recent[0], recent[1], recent[2]};
-        std::sort(sorted, sorted + 3);
-        return std::max(sorted[1], 1L);
-    }
+    long draw(std::mt19937& random) const { return static_cast<long>(random() % static_cast<unsigned long>(window)); }
+    void ranToItsEnd() { window = std::max(window * 9 / 10, 1L); }
+    void killed() { window += window / 20 + 1; }
+    long micros() const { return window; }
 
 private:
-    long recent[3] = {};
-    int added = 0;
+    long window;
 };
 
 struct ServerRun {
@@ -151,7 +152,7 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     dir.write("tmp/nodelist", shippedNodeList());
     dir.write("builtin/init.lua", "");
     const long long base = 1300000000;
-    const int maxRuns = 3 * KILLED_RUNS; // runs that end before their kill moment come on top
+    const int maxRuns = 5 * KILLED_RUNS; // runs that end before their kill moment come on top
     ASSERT_EQ(run(serverCommand(dir, base)).exitCode, 0);
     MapHistory history;
     history.add(dir.read("world/map"));
@@ -160,22 +161,25 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     for (int i = 1; i <= maxRuns; i++)
         history.add(expected[i]);
     Watcher watcher(dir);
-    RunLength runLength;
+    std::vector<long> fullRuns;
     for (int i = 0; i < 3; i++)
-        runLength.add(runServer(dir, base, -1).micros); // rewrites the first map: nothing changes
+        fullRuns.push_back(runServer(dir, base, -1).micros); // rewrites the first map: nothing changes
+    std::sort(fullRuns.begin(), fullRuns.end());
+    KillWindow window(fullRuns[1]);
     std::mt19937 random(1300);
     std::string current = dir.read("world/map");
     int killed = 0, keptOld = 0, wroteNew = 0, finished = 0, midWrite = 0, i = 0;
     while (killed < KILLED_RUNS && i < maxRuns) {
         i++;
-        // Every 25th run goes to its end and is timed.
-        bool timed = i % 25 == 0;
-        ServerRun server = runServer(dir, base + i, timed ? -1 : static_cast<long>(random() % runLength.micros()));
+        ServerRun server = runServer(dir, base + i, window.draw(random));
         const Outcome& outcome = server.outcome;
-        if (timed)
-            runLength.add(server.micros);
-        killed += outcome.signal == SIGKILL;
-        finished += outcome.signal == 0;
+        if (outcome.signal == SIGKILL) {
+            killed++;
+            window.killed();
+        } else {
+            finished++;
+            window.ranToItsEnd();
+        }
         std::string map = dir.read("world/map");
         if (map == expected[i]) {
             wroteNew++;
@@ -208,7 +212,7 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     EXPECT_NE(shown.out.find("[CLIENT]: Starting Graphics"), std::string::npos) << shown.out << shown.err;
     EXPECT_EQ(shown.out.find("ERROR"), std::string::npos) << shown.out;
 
-    std::cout << killed << " runs killed within their " << runLength.micros() << " us (" << finished
+    std::cout << killed << " runs killed within their first " << window.micros() << " us (" << finished
               << " more ran to their end): " << keptOld << " kept the previous map, " << wroteNew
               << " left a whole new one, " << midWrite << " kills mid-write left a temporary; " << loads.size()
               << " loads beside them, none torn\n";
