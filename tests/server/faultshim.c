@@ -6,7 +6,8 @@
      FAULT_DO    ENOSPC, EIO or EACCES to fail with that error; STOP to raise SIGSTOP first,
                  so the test can act at that moment and then continue or kill the process
    While FAULT_CALL is write, writes to matching files are cut to WRITE_CHUNK bytes, so a later
-   call fails part-way through the file. */
+   call fails part-way through the file.
+     FSYNC_DELAY_US  every fsync first waits this many microseconds, as on a slow disk */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -122,6 +123,9 @@ ssize_t write(int fd, const void* data, size_t size) {
 }
 
 int fsync(int fd) {
+    const char* delay = getenv("FSYNC_DELAY_US");
+    if (delay)
+        usleep((useconds_t)atoi(delay));
     int error = fault_on("fsync", NULL, fd);
     if (error)
         FAIL_WITH(error, -1);

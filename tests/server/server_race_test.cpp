@@ -130,10 +130,21 @@ struct ServerRun {
     pid_t pid;
 };
 
+// The server on a disk whose flushes take a millisecond, as a real disk's do: on a file system in
+// memory the moments while a file is written and after its rename are too short for a random
+// kill to land in.
+Command onSlowDisk(Command command) {
+    for (std::string& entry : command.env)
+        if (entry.rfind("LD_PRELOAD=", 0) == 0)
+            entry += std::string(":") + FAULT_SHIM;
+    command.env.push_back("FSYNC_DELAY_US=1000");
+    return command;
+}
+
 // Runs the server to its end, if `killAfter` is negative, or kills it that many microseconds
 // after it started.
 ServerRun runServer(const GameDir& dir, long long clock, long killAfter) {
-    Process server(serverCommand(dir, clock));
+    Process server(onSlowDisk(serverCommand(dir, clock)));
     waitUntilRunning(server.pid(), SERVER_BINARY);
     auto started = std::chrono::steady_clock::now();
     if (killAfter >= 0) {
