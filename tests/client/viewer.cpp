@@ -1,5 +1,6 @@
 // The viewer test fixture.
 #include "viewer.h"
+#include "loglines.h"
 #include "maptext.h"
 
 #include <algorithm>
@@ -23,14 +24,10 @@ std::string withoutLeakCheck() {
     return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
 }
 
-std::string logLine(const std::string& message) { return "[CLIENT]: " + message + "\x1b[0m\n"; }
+std::string logLine(const std::string& message) { return logLine("CLIENT", message); }
 
 std::string startUpLog() {
-    std::string text;
-    for (const char* message :
-         {"Initializing", "Initializing Mods", "Initializing Nodes", "Starting", "Loading Map", "Starting Graphics"})
-        text += logLine(message);
-    return text;
+    return startUpLines("CLIENT") + logLine("Loading Map") + logLine("Starting Graphics");
 }
 
 void ViewerTest::writeWorld(const std::string& nodelist, const std::string& map) {

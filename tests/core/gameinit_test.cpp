@@ -1,6 +1,7 @@
 // Start-up in a real game directory: the log lines in order under the label, the real mod
 // script run and waited for, then the unknown node and the node list it wrote.
 #include "gamedir.h"
+#include "loglines.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string line(const std::string& label, const std::string& message) {
-    return "[" + label + "]: " + message + "\x1b[0m\n";
-}
 
 std::vector<std::string> nodeNames(const std::string& output) {
     std::vector<std::string> names;
@@ -37,8 +34,7 @@ TEST(GameInit, LogsItsStepsUnderTheLabelAndRegistersTheBaseMod) {
     GameDir dir;
     Outcome outcome = startUp(dir, "SERVER");
     ASSERT_EQ(outcome.exitCode, 0);
-    std::string expectedLog = line("SERVER", "Initializing") + line("SERVER", "Initializing Mods") +
-                              line("SERVER", "Initializing Nodes") + line("SERVER", "Starting");
+    std::string expectedLog = startUpLines("SERVER");
     EXPECT_EQ(outcome.out.substr(0, expectedLog.size()), expectedLog);
     std::vector<std::string> expectedNodes = {"unknown",
                                               "quillonmarsh:air",
@@ -59,10 +55,10 @@ TEST(GameInit, WithoutLuaStillStartsAndTheShellComplaintComesBetween) {
     GameDir dir;
     Outcome outcome = startUp(dir, "CLIENT", {"PATH=/nonexistent"});
     ASSERT_EQ(outcome.exitCode, 0);
-    size_t mods = outcome.out.find(line("CLIENT", "Initializing Mods"));
+    size_t mods = outcome.out.find(logLine("CLIENT", "Initializing Mods"));
     size_t complaint = outcome.out.find("lua");
-    size_t nodes = outcome.out.find(line("CLIENT", "Initializing Nodes"));
-    size_t starting = outcome.out.find(line("CLIENT", "Starting"));
+    size_t nodes = outcome.out.find(logLine("CLIENT", "Initializing Nodes"));
+    size_t starting = outcome.out.find(logLine("CLIENT", "Starting"));
     ASSERT_NE(mods, std::string::npos) << outcome.out;
     ASSERT_NE(starting, std::string::npos) << outcome.out;
     EXPECT_LT(mods, complaint) << outcome.out;
@@ -90,7 +86,7 @@ TEST(GameInit, BrokenModLeavesThePreviousNodeListInUse) {
     EXPECT_EQ(dir.read("tmp/nodelist"), previous);
     EXPECT_NE(outcome.out.find("zzbroken"), std::string::npos) << outcome.out;
     EXPECT_EQ(nodeNames(outcome.out).size(), 11u);
-    EXPECT_NE(outcome.out.find(line("SERVER", "Starting")), std::string::npos);
+    EXPECT_NE(outcome.out.find(logLine("SERVER", "Starting")), std::string::npos);
 }
 
 } // namespace

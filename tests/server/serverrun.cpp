@@ -1,5 +1,6 @@
 // Helpers for tests that run the real server.
 #include "serverrun.h"
+#include "loglines.h"
 
 #include "maphash.h"
 #include "registry.h"
@@ -40,16 +41,11 @@ Command serverCommand(const GameDir& dir, long long seconds, std::vector<std::st
 }
 
 std::string logLine(const std::string& message, int level) {
-    const char* prefix = level == LOG_ERROR ? "\x1b[31m\x1b[1mERROR" : level == LOG_WARNING ? "\x1b[31mWARNING" : "";
-    return prefix + ("[SERVER]: " + message) + "\x1b[0m\n";
+    return logLine("SERVER", message, level);
 }
 
 std::string cleanRunLog() {
-    std::string text;
-    for (const char* message :
-         {"Initializing", "Initializing Mods", "Initializing Nodes", "Starting", "Generating Map", "Saving Map"})
-        text += logLine(message);
-    return text;
+    return startUpLines("SERVER") + logLine("Generating Map") + logLine("Saving Map");
 }
 
 Generation generate(int seed, const std::string& nodelist) {

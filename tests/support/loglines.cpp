@@ -1,0 +1,14 @@
+// Expected console lines for tests.
+#include "loglines.h"
+
+std::string logLine(const std::string& label, const std::string& message, int level) {
+    const char* prefix = level == 2 ? "\x1b[31m\x1b[1mERROR" : level == 1 ? "\x1b[31mWARNING" : "";
+    return prefix + ("[" + label + "]: " + message) + "\x1b[0m\n";
+}
+
+std::string startUpLines(const std::string& label) {
+    std::string text;
+    for (const char* message : {"Initializing", "Initializing Mods", "Initializing Nodes", "Starting"})
+        text += logLine(label, message);
+    return text;
+}

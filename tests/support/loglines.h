@@ -1,0 +1,11 @@
+// The console lines tests expect, written out in the log's own format: level word, bracketed
+// label, message, attribute reset, newline.
+#pragma once
+
+#include <string>
+
+// One line as the console shows it; level 1 is a WARNING, 2 an ERROR, anything else plain.
+std::string logLine(const std::string& label, const std::string& message, int level = 0);
+
+// The lines start-up writes under `label`, from "Initializing" to "Starting".
+std::string startUpLines(const std::string& label);
