@@ -43,7 +43,7 @@ set_up() {
 }
 
 build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUILLONMARSH_BENCHMARKS=ON >/dev/null
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 

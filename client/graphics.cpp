@@ -1,8 +1,8 @@
 // The map window, in immediate-mode OpenGL through GLUT's default single-buffered window.
-#include "graphics.h"
+#include "client/graphics.h"
 
-#include "map.h"
-#include "node.h"
+#include "core/map.h"
+#include "core/node.h"
 
 #include <GL/glut.h>
 

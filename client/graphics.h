@@ -4,7 +4,6 @@
 
 class Map;
 
-constexpr int CELL_PIXELS = 15;
 constexpr const char* WINDOW_TITLE = "Quillonmarsh";
 
 // The map the window shows; GLUT's callbacks take no context, so it reaches them through here.

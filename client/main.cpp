@@ -1,9 +1,9 @@
 // The world viewer: loads the map file the generator wrote and shows it in a window.
-#include "game.h"
-#include "graphics.h"
-#include "load.h"
-#include "map.h"
-#include "paths.h"
+#include "core/game.h"
+#include "client/graphics.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "core/paths.h"
 
 #include <cerrno>
 #include <cstdio>

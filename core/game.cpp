@@ -1,9 +1,9 @@
 // The console log and the start-up sequence shared by every program.
-#include "game.h"
+#include "core/game.h"
 
-#include "mods.h"
-#include "node.h"
-#include "paths.h"
+#include "core/mods.h"
+#include "core/node.h"
+#include "core/paths.h"
 
 #include <cstdio>
 #include <cstdlib>

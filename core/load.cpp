@@ -1,11 +1,11 @@
 // The map file reader: one character at a time, tokens of at most four characters, each token
 // completed by a space (or by the line feed or end of file that follows it) and stored at the
 // reader's line and position; positions past the grid are dropped by the map itself.
-#include "load.h"
+#include "core/load.h"
 
-#include "map.h"
-#include "node.h"
-#include "paths.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "core/paths.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
 // The map grid's construction; the cell operations are inline in the header, on the hot path.
-#include "map.h"
+#include "core/map.h"
 
 Map::Map() : nodes{} {}

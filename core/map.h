@@ -5,6 +5,8 @@
 class Node;
 
 constexpr int MAP_SIZE = 50;
+// The side of a cell on screen and in pictures, in pixels: the viewer's window is 750 x 750.
+constexpr int CELL_PIXELS = 15;
 
 class Map {
 public:

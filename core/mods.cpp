@@ -1,9 +1,9 @@
 // The node list reader, one byte at a time into a bounded token buffer.
-#include "mods.h"
+#include "core/mods.h"
 
-#include "game.h"
-#include "node.h"
-#include "paths.h"
+#include "core/game.h"
+#include "core/node.h"
+#include "core/paths.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // The node registry: registration, the two lookups, and a node's description.
-#include "node.h"
+#include "core/node.h"
 
-#include "game.h"
+#include "core/game.h"
 
 #include <iostream>
 

@@ -3,7 +3,7 @@
 // The temporary is named ".<name>.<pid>.tmp": created with O_EXCL | O_NOFOLLOW, so nothing
 // planted at that name is ever followed or written through, and unique among live writers.
 // Temporaries left by a killed writer are removed by the next write, so they never pile up.
-#include "replacefile.h"
+#include "core/replacefile.h"
 
 #include <cerrno>
 #include <csignal>

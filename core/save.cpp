@@ -1,10 +1,10 @@
 // The map file writer.
-#include "save.h"
+#include "core/save.h"
 
-#include "map.h"
-#include "node.h"
-#include "paths.h"
-#include "replacefile.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "core/paths.h"
+#include "core/replacefile.h"
 
 #include <charconv>
 

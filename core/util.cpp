@@ -1,5 +1,5 @@
 // Random integers from libc's rand.
-#include "util.h"
+#include "core/util.h"
 
 int random(int min, int max) {
     LibcDraws draws;

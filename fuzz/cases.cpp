@@ -1,14 +1,14 @@
 // The fuzz cases: the real readers fed one input, then checked against what no input may break
 // and, for the map file, against a plain reading of the same bytes.
-#include "cases.h"
+#include "fuzz/cases.h"
 
-#include "graphics.h"
-#include "load.h"
-#include "map.h"
-#include "mods.h"
-#include "node.h"
-#include "paths.h"
-#include "save.h"
+#include "client/graphics.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "core/mods.h"
+#include "core/node.h"
+#include "core/paths.h"
+#include "core/save.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@ BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 TARGETS=(nodelist map world)
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]/#/fuzz_}" || exit 1
 

@@ -1,8 +1,8 @@
 // The fuzz programs' temporary game directory and console.
-#include "sandbox.h"
+#include "fuzz/sandbox.h"
 
-#include "game.h"
-#include "paths.h"
+#include "core/game.h"
+#include "core/paths.h"
 
 #include <cerrno>
 #include <cstdio>

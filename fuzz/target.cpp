@@ -1,6 +1,6 @@
 // The libFuzzer entry points of one fuzz program; the build names its case in FUZZ_CASE.
-#include "cases.h"
-#include "sandbox.h"
+#include "fuzz/cases.h"
+#include "fuzz/sandbox.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The world generator: seeds libc's rand from the clock, records the seed, generates a world
 // and writes it to the map file, which the viewer then shows.
-#include "game.h"
-#include "map.h"
-#include "mapgen.h"
-#include "paths.h"
-#include "replacefile.h"
-#include "save.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "core/paths.h"
+#include "core/replacefile.h"
+#include "core/save.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The canvas and the libpng writer, which writes into a string so that the file can then be
 // replaced as a whole.
-#include "canvas.h"
+#include "worldtool/canvas.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,10 +1,10 @@
 // What the subcommands share.
-#include "commands.h"
+#include "worldtool/commands.h"
 
-#include "game.h"
-#include "load.h"
-#include "map.h"
-#include "textfile.h"
+#include "core/game.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "worldtool/textfile.h"
 
 void startGame() { GameInit(WORLDTOOL_LABEL); }
 

@@ -1,8 +1,8 @@
 // worldtool diff: the cells in which two maps differ, both read under the game's node list.
-#include "commands.h"
-#include "map.h"
-#include "node.h"
-#include "options.h"
+#include "worldtool/commands.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "worldtool/options.h"
 
 namespace {
 

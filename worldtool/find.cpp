@@ -1,9 +1,9 @@
 // worldtool find: a search of a range of seeds for worlds with given features, on every core.
-#include "commands.h"
-#include "game.h"
-#include "map.h"
-#include "options.h"
-#include "search.h"
+#include "worldtool/commands.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "worldtool/options.h"
+#include "worldtool/search.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,5 +1,5 @@
 // The legend's glyphs, drawn row by row, top to bottom.
-#include "font.h"
+#include "worldtool/font.h"
 
 namespace {
 

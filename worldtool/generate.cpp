@@ -1,14 +1,14 @@
 // worldtool generate: the world of a given seed, exactly as server writes it when the clock
 // reads that value, through the same generation code but without reading the clock.
-#include "commands.h"
-#include "game.h"
-#include "libcrand.h"
-#include "map.h"
-#include "options.h"
-#include "paths.h"
-#include "replacefile.h"
-#include "save.h"
-#include "terrain.h"
+#include "worldtool/commands.h"
+#include "core/game.h"
+#include "terrain/libcrand.h"
+#include "core/map.h"
+#include "worldtool/options.h"
+#include "core/paths.h"
+#include "core/replacefile.h"
+#include "core/save.h"
+#include "terrain/terrain.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,13 +1,13 @@
 // worldtool info: a map file checked against the format, deviation by deviation, then a summary
 // of the world it holds as the viewer would load it.
-#include "commands.h"
-#include "json.h"
-#include "map.h"
-#include "mapcheck.h"
-#include "node.h"
-#include "options.h"
-#include "paths.h"
-#include "survey.h"
+#include "worldtool/commands.h"
+#include "worldtool/json.h"
+#include "core/map.h"
+#include "worldtool/mapcheck.h"
+#include "core/node.h"
+#include "worldtool/options.h"
+#include "core/paths.h"
+#include "terrain/survey.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // worldtool: renders, checks, regenerates, compares and searches worlds from the shell. It runs
 // in the game directory like server and client and reads node lists and maps exactly as they do.
-#include "commands.h"
-#include "game.h"
+#include "worldtool/commands.h"
+#include "core/game.h"
 
 #include <cerrno>
 #include <cstring>

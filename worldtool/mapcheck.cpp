@@ -1,8 +1,8 @@
 // The map format checker. It walks the text the way the reader does (tokens completed by a
 // space, or by the line feed or end of file after them) and compares each piece with the format.
-#include "mapcheck.h"
+#include "worldtool/mapcheck.h"
 
-#include "map.h"
+#include "core/map.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The command-line parser of the subcommands.
-#include "options.h"
+#include "worldtool/options.h"
 
-#include "commands.h"
-#include "game.h"
+#include "worldtool/commands.h"
+#include "core/game.h"
 
 #include <cerrno>
 #include <cstdlib>

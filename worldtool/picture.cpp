@@ -1,9 +1,9 @@
 // Drawing a world and its legend onto a canvas.
-#include "picture.h"
+#include "worldtool/picture.h"
 
-#include "font.h"
-#include "map.h"
-#include "node.h"
+#include "worldtool/font.h"
+#include "core/map.h"
+#include "core/node.h"
 
 #include <algorithm>
 #include <cmath>

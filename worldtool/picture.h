@@ -3,7 +3,7 @@
 // optionally a legend below it listing each node that occurs, with its colour, name and count.
 #pragma once
 
-#include "canvas.h"
+#include "worldtool/canvas.h"
 
 class Map;
 class Node;

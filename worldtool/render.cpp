@@ -1,13 +1,12 @@
 // worldtool render: a map file as a PNG picture, written as a whole.
-#include "commands.h"
-#include "canvas.h"
-#include "game.h"
-#include "graphics.h"
-#include "map.h"
-#include "options.h"
-#include "paths.h"
-#include "picture.h"
-#include "replacefile.h"
+#include "worldtool/commands.h"
+#include "worldtool/canvas.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "worldtool/options.h"
+#include "core/paths.h"
+#include "worldtool/picture.h"
+#include "core/replacefile.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // The search: seeds are taken in blocks from a shared counter, each block is searched by one
 // thread, and finished blocks are handed on strictly in order. Stopping stops the handing out of
 // blocks, so the searched seeds always form one unbroken stretch from the start.
-#include "search.h"
+#include "worldtool/search.h"
 
-#include "libcrand.h"
-#include "node.h"
-#include "nodenames.h"
-#include "terrain.h"
+#include "terrain/libcrand.h"
+#include "core/node.h"
+#include "terrain/nodenames.h"
+#include "terrain/terrain.h"
 
 #include <algorithm>
 #include <atomic>

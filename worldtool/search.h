@@ -3,7 +3,7 @@
 // handed on in seed order, so that a search gives the same lines on any number of threads.
 #pragma once
 
-#include "survey.h"
+#include "terrain/survey.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Whole-file reads with the OS reason kept for the error line.
-#include "textfile.h"
+#include "worldtool/textfile.h"
 
 #include <cerrno>
 #include <cstring>

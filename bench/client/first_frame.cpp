@@ -2,7 +2,7 @@
 // bottom-right pixel of its window titled "Quillonmarsh" shows the given colour, read through X.
 // Usage: first_frame RRGGBB program [arguments...]   (on $DISPLAY, in the current directory)
 // Prints the milliseconds; exits 1 when no such frame appears.
-#include "xwindow.h"
+#include "xwindow/xwindow.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,11 +1,11 @@
 // Loading a 7,550-byte map file against one plain read() of the same file into memory; loading
 // should take at most three times as long. On a busy machine compare the medians of a run like
 //   loadmap_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
-#include "load.h"
-#include "map.h"
-#include "node.h"
-#include "paths.h"
-#include "save.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "core/paths.h"
+#include "core/save.h"
 
 #include <benchmark/benchmark.h>
 

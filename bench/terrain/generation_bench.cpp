@@ -1,10 +1,10 @@
 // What one generation costs against the draws it takes: a world generated with the shipped
 // ten-node registry, timed alongside the same number of bare rand calls from the same seed.
-#include "map.h"
-#include "mapgen.h"
-#include "node.h"
-#include "registry.h"
-#include "terrain.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "core/node.h"
+#include "bench/support/shippednodes.h"
+#include "terrain/terrain.h"
 
 #include <benchmark/benchmark.h>
 

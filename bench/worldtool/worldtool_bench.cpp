@@ -5,15 +5,14 @@
 //    (render should take at most 3 times as long).
 // BM_Targets times all of them side by side in each iteration and reports the three ratios, so
 // that a load that comes and goes on the machine touches both sides of each ratio alike.
-#include "canvas.h"
-#include "graphics.h"
-#include "load.h"
-#include "map.h"
-#include "mapgen.h"
-#include "picture.h"
-#include "registry.h"
-#include "save.h"
-#include "search.h"
+#include "worldtool/canvas.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "worldtool/picture.h"
+#include "bench/support/shippednodes.h"
+#include "core/save.h"
+#include "worldtool/search.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>

@@ -1,6 +1,6 @@
 // The viewer's console and its ends: the start-up lines in order under "CLIENT", the whole
 // command line handed to GLUT, no display, and a map file that cannot be read.
-#include "viewer.h"
+#include "tests/client/viewer.h"
 
 #include <algorithm>
 #include <cerrno>

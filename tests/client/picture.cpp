@@ -1,5 +1,5 @@
 // Expected pictures of the map window.
-#include "picture.h"
+#include "tests/client/picture.h"
 
 #include <cstdio>
 #include <sstream>

@@ -2,7 +2,7 @@
 // colours makes in a window of a given size, and a readable account of where two pictures differ.
 #pragma once
 
-#include "xwindow.h"
+#include "xwindow/xwindow.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The window at other sizes and after being hidden: cells keep their 15 pixels and their place
 // from the top-left corner, nothing accumulates over resizes, and uncovering repaints the picture.
-#include "viewer.h"
+#include "tests/client/viewer.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 // The viewer test fixture.
-#include "viewer.h"
-#include "loglines.h"
-#include "maptext.h"
+#include "tests/client/viewer.h"
+#include "tests/support/loglines.h"
+#include "tests/support/maptext.h"
 
 #include <algorithm>
 

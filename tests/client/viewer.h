@@ -2,12 +2,12 @@
 // started in it, and the client's window found by its title.
 #pragma once
 
-#include "gamedir.h"
-#include "maptext.h"
-#include "picture.h"
-#include "process.h"
-#include "xvfb.h"
-#include "xwindow.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/maptext.h"
+#include "tests/client/picture.h"
+#include "tests/support/process.h"
+#include "tests/client/xvfb.h"
+#include "xwindow/xwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The world as the viewer shows it at its initial size: every cell a 15 x 15 square in its node's
 // exact colour, and a damaged map file shown as the reader leaves the map, without a crash.
-#include "viewer.h"
-#include "maptext.h"
+#include "tests/client/viewer.h"
+#include "tests/support/maptext.h"
 
 #include <sstream>
 

@@ -1,5 +1,5 @@
 // Starting and stopping a private Xvfb.
-#include "xvfb.h"
+#include "tests/client/xvfb.h"
 
 #include <cerrno>
 #include <csignal>

@@ -2,7 +2,7 @@
 // running in parallel never meet; it is stopped when the test ends.
 #pragma once
 
-#include "process.h"
+#include "tests/support/process.h"
 
 #include <memory>
 #include <string>

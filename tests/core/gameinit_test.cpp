@@ -1,8 +1,8 @@
 // Start-up in a real game directory: the log lines in order under the label, the real mod
 // script run and waited for, then the unknown node and the node list it wrote.
-#include "gamedir.h"
-#include "loglines.h"
-#include "process.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/loglines.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The console log writes each line byte for byte: level word, bracketed label, message, reset.
-#include "game.h"
+#include "core/game.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The map grid keeps every read and write inside its 50 x 50 cells.
-#include "map.h"
-#include "node.h"
+#include "core/map.h"
+#include "core/node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The map file: the exact text the writer produces, the reader's handling of every odd input,
 // and the atomic replace that never leaves a torn file, a temporary or a followed symlink.
-#include "gamedir.h"
-#include "maptext.h"
-#include "registry.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/maptext.h"
+#include "tests/support/registry.h"
 
-#include "load.h"
-#include "map.h"
-#include "node.h"
-#include "paths.h"
-#include "save.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "core/paths.h"
+#include "core/save.h"
 
 #include <gtest/gtest.h>
 

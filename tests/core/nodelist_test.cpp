@@ -1,10 +1,10 @@
 // The node registry and the node list reader: ids in line order, colours from hex pairs,
 // lookups that fall back on the unknown node, and malformed lines that never shift ids.
-#include "game.h"
-#include "gamedir.h"
-#include "mods.h"
-#include "node.h"
-#include "registry.h"
+#include "core/game.h"
+#include "tests/support/gamedir.h"
+#include "core/mods.h"
+#include "core/node.h"
+#include "tests/support/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Test program: runs the start-up sequence under the label given as its argument, then lists
 // the registry it left ("node <id> <name> <red> <green> <blue>"), for tests of start-up.
-#include "game.h"
-#include "node.h"
+#include "core/game.h"
+#include "core/node.h"
 
 #include <cstdio>
 

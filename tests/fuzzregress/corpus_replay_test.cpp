@@ -1,7 +1,7 @@
 // Every file of a fuzz target's corpus, the seeds and each input that once crashed a reader,
 // keeps the reader's properties in the ordinary build (and under the sanitizers in theirs).
-#include "cases.h"
-#include "gamedir.h"
+#include "fuzz/cases.h"
+#include "tests/support/gamedir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shipped mod loader: mods run in sorted order, every registration is checked, and a bad
 // one stops the loader with a message naming the mod and the node, leaving the list as it was.
-#include "gamedir.h"
-#include "process.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // and again, as a viewer would, until the file named by its argument exists. For each load it
 // prints whether the map opened, how many cells it left without a node, and the fingerprint of
 // the map it read.
-#include "maphash.h"
+#include "tests/server/maphash.h"
 
-#include "load.h"
-#include "map.h"
-#include "mods.h"
-#include "node.h"
-#include "save.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "core/mods.h"
+#include "core/node.h"
+#include "core/save.h"
 
 #include <cstdio>
 #include <unistd.h>

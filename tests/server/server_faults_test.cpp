@@ -1,6 +1,6 @@
 // Writes that fail or are cut short by a kill: the server names the file and the OS reason in one
 // ERROR line, exits non-zero, and the previous map is left byte for byte as it was.
-#include "serverrun.h"
+#include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
 

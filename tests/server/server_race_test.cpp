@@ -1,13 +1,13 @@
 // The map file under a reader that never stops loading it: 500 generations in a row, and 200
 // server runs killed at random moments. Every load sees a whole map, the one before or the one
 // after, never a torn one; a killed run leaves the previous map, or a whole new one, in place.
-#include "registry.h"
-#include "serverrun.h"
+#include "tests/support/registry.h"
+#include "tests/server/serverrun.h"
 
-#include "load.h"
-#include "map.h"
-#include "mapgen.h"
-#include "save.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "core/save.h"
 
 #include <gtest/gtest.h>
 

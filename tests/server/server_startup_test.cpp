@@ -1,8 +1,8 @@
 // Start-up against a broken mod script, a missing interpreter and every kind of bad node list:
 // the server still ends start-up with "Starting" and writes the world that the node list it
 // could read gives, logging exactly what a run in-process logs.
-#include "registry.h"
-#include "serverrun.h"
+#include "tests/support/registry.h"
+#include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Names planted in "world" by someone else: a symlink at any name the server writes through is
 // replaced or refused, never followed, so no file outside "world" is ever written or created.
-#include "serverrun.h"
+#include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real server in a copy of the game directory, with its clock set by a shim: the seed file's
 // text, the map of that seed, the log lines in order, and arguments that change nothing.
-#include "serverrun.h"
+#include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Helpers for tests that run the real server.
-#include "serverrun.h"
-#include "loglines.h"
+#include "tests/server/serverrun.h"
+#include "tests/support/loglines.h"
 
-#include "maphash.h"
-#include "registry.h"
+#include "tests/server/maphash.h"
+#include "tests/support/registry.h"
 
-#include "game.h"
-#include "map.h"
-#include "mapgen.h"
-#include "save.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "core/save.h"
 
 #include <gtest/gtest.h>
 

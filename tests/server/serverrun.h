@@ -2,8 +2,8 @@
 // written, and what a run left in "world".
 #pragma once
 
-#include "gamedir.h"
-#include "process.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/process.h"
 
 #include <string>
 #include <vector>

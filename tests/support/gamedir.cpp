@@ -1,5 +1,5 @@
 // Temporary game directories for tests.
-#include "gamedir.h"
+#include "tests/support/gamedir.h"
 
 #include <gtest/gtest.h>
 

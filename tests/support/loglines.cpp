@@ -1,5 +1,5 @@
 // Expected console lines for tests.
-#include "loglines.h"
+#include "tests/support/loglines.h"
 
 std::string logLine(const std::string& label, const std::string& message, int level) {
     const char* prefix = level == 2 ? "\x1b[31m\x1b[1mERROR" : level == 1 ? "\x1b[31mWARNING" : "";

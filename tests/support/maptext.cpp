@@ -1,7 +1,7 @@
 // Map file texts for tests.
-#include "maptext.h"
+#include "tests/support/maptext.h"
 
-#include "map.h"
+#include "core/map.h"
 
 std::string mapText(const std::function<std::string(int x, int y)>& token) {
     std::string text;

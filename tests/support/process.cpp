@@ -1,7 +1,7 @@
 // Child processes for tests, captured through files so that no pipe can fill up and block them.
-#include "process.h"
+#include "tests/support/process.h"
 
-#include "gamedir.h"
+#include "tests/support/gamedir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Registry set-up for in-process tests of the core and the generator.
-#include "registry.h"
+#include "tests/support/registry.h"
 
-#include "gamedir.h"
-#include "process.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/process.h"
 
-#include "mods.h"
-#include "node.h"
+#include "core/mods.h"
+#include "core/node.h"
 
 #include <gtest/gtest.h>
 

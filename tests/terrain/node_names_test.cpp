@@ -1,11 +1,11 @@
 // The generator's node lookups by name: a missing name warns at every use and the unknown node
 // stands in for every missing name alike; of two nodes with one name, the earlier is used.
-#include "map.h"
-#include "node.h"
-#include "plan.h"
-#include "registry.h"
-#include "render.h"
-#include "scripted_draws.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "tests/terrain/plan.h"
+#include "tests/support/registry.h"
+#include "tests/terrain/render.h"
+#include "tests/terrain/scripted_draws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Turning a planned world into its draws, stage by stage in the generator's order.
-#include "plan.h"
+#include "tests/terrain/plan.h"
 
-#include "map.h"
+#include "core/map.h"
 
 #include <gtest/gtest.h>
 

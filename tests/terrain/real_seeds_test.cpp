@@ -1,9 +1,9 @@
 // The shape rules of the terrain over many worlds drawn from libc's rand, as the generator makes
 // them: read back from the cells alone.
-#include "map.h"
-#include "mapgen.h"
-#include "registry.h"
-#include "render.h"
+#include "core/map.h"
+#include "terrain/mapgen.h"
+#include "tests/support/registry.h"
+#include "tests/terrain/render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Drawing map cells as characters.
-#include "render.h"
+#include "tests/terrain/render.h"
 
-#include "map.h"
-#include "node.h"
+#include "core/map.h"
+#include "core/node.h"
 
 #include <algorithm>
 #include <unordered_map>

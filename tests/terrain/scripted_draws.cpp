@@ -1,8 +1,8 @@
 // The scripted draw source (script first, then the repeated pattern, else a test failure), and
 // the generator run on it.
-#include "scripted_draws.h"
+#include "tests/terrain/scripted_draws.h"
 
-#include "terrain.h"
+#include "terrain/terrain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The generator on scripted draws: each case plans a world, scripts the exact draws that make it,
 // and checks the cells and that the generator took those draws and no others.
-#include "map.h"
-#include "node.h"
-#include "plan.h"
-#include "registry.h"
-#include "render.h"
-#include "scripted_draws.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "tests/terrain/plan.h"
+#include "tests/support/registry.h"
+#include "tests/terrain/render.h"
+#include "tests/terrain/scripted_draws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // worldtool diff lists the cells in which two maps differ, as the viewer would load them, with
 // their positions and node names, and answers 1 when they differ.
-#include "toolrun.h"
+#include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // worldtool find against full generation: every world generated in this test with libc's own
 // srand and rand through the server's generator and surveyed, then filtered here; the program
 // must print exactly those matches, in seed order, whatever the threads and the shards.
-#include "jsoncheck.h"
-#include "toolrun.h"
+#include "tests/worldtool/jsoncheck.h"
+#include "tests/worldtool/toolrun.h"
 
-#include "mapgen.h"
-#include "registry.h"
-#include "search.h"
+#include "terrain/mapgen.h"
+#include "tests/support/registry.h"
+#include "worldtool/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // worldtool generate --seed S writes byte for byte what the real server writes when its clock
 // reads S (server runs with a preloaded time() fixed by the test), without reading the clock.
-#include "toolrun.h"
+#include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 

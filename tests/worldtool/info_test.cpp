@@ -1,8 +1,8 @@
 // worldtool info reports every deviation of a map file from the format with its line and token
 // and what the reader makes of it, then summarises the world as the viewer would load it.
-#include "jsoncheck.h"
-#include "maptext.h"
-#include "toolrun.h"
+#include "tests/worldtool/jsoncheck.h"
+#include "tests/support/maptext.h"
+#include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 

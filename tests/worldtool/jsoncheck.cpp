@@ -1,5 +1,5 @@
 // A recursive-descent recogniser of JSON (RFC 8259), without building any value.
-#include "jsoncheck.h"
+#include "tests/worldtool/jsoncheck.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // worldtool's own copy of libc's generator yields what srand and rand yield, draw for draw,
 // for seeds all over the signed 32-bit range, and each copy runs on its own in any thread.
-#include "libcrand.h"
+#include "terrain/libcrand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The format checker against the map file itself: a text passes exactly when reading it and
 // writing the map back gives the same bytes. Checked over many randomly damaged worlds.
-#include "load.h"
-#include "map.h"
-#include "mapcheck.h"
-#include "mapgen.h"
-#include "node.h"
-#include "registry.h"
-#include "save.h"
+#include "core/load.h"
+#include "core/map.h"
+#include "worldtool/mapcheck.h"
+#include "terrain/mapgen.h"
+#include "core/node.h"
+#include "tests/support/registry.h"
+#include "core/save.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // worldtool render draws every cell as the viewer does: a square of SCALE pixels in its node's
 // 8-bit colour at (x * SCALE, y * SCALE), black where the file gives no node; --legend adds
 // the nodes that occur below the map. Checked pixel by pixel on the decoded PNG.
-#include "toolrun.h"
+#include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,9 +1,9 @@
 // Helpers for the worldtool tests.
-#include "toolrun.h"
-#include "maptext.h"
+#include "tests/worldtool/toolrun.h"
+#include "tests/support/maptext.h"
 
-#include "map.h"
-#include "registry.h"
+#include "core/map.h"
+#include "tests/support/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Running the real worldtool in a test's game directory, and the map texts the tests feed it.
 #pragma once
 
-#include "gamedir.h"
-#include "maptext.h"
-#include "process.h"
+#include "tests/support/gamedir.h"
+#include "tests/support/maptext.h"
+#include "tests/support/process.h"
 
 #include <functional>
 #include <string>

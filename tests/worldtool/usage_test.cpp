@@ -1,6 +1,6 @@
 // worldtool's command line: help for itself and each command without starting the game, and
 // every mistake as one ERROR line with status 2, found before start-up, touching no file.
-#include "toolrun.h"
+#include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // programs, a scripted sequence in tests, a per-thread generator in searches).
 #pragma once
 
-#include "map.h"
-#include "node.h"
-#include "nodenames.h"
-#include "util.h"
+#include "core/map.h"
+#include "core/node.h"
+#include "terrain/nodenames.h"
+#include "core/util.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,7 +1,7 @@
 // The generator's terrain, drawn from libc's global rand.
-#include "mapgen.h"
+#include "terrain/mapgen.h"
 
-#include "terrain.h"
+#include "terrain/terrain.h"
 
 Mapgen::Mapgen(Map* map) {
     LibcDraws draws;

@@ -1,8 +1,8 @@
 // The survey: one pass over the columns for surface, ore and trunks, a flood fill for lakes.
-#include "survey.h"
+#include "terrain/survey.h"
 
-#include "node.h"
-#include "nodenames.h"
+#include "core/node.h"
+#include "terrain/nodenames.h"
 
 #include <cstring>
 

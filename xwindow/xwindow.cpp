@@ -1,5 +1,5 @@
 // The tests' own X client, over plain Xlib.
-#include "xwindow.h"
+#include "xwindow/xwindow.h"
 
 #include <X11/Xutil.h>
 

@@ -2,7 +2,7 @@
 // the lakes and the trees. `info` prints it and `find` matches seeds against it.
 #pragma once
 
-#include "map.h"
+#include "core/map.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// The tests' own X client: finds a top-level window by its title and does to it what a user or a
+// An X client for the viewer's tests and benchmark: finds a top-level window by its title and does to it what a user or a
 // window manager would (read its pixels, resize, cover and uncover, close), waiting for each step.
 #pragma once
 
