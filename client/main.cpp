@@ -1,6 +1,6 @@
 // The world viewer: loads the map file the generator wrote and shows it in a window.
 #include "core/game.h"
-#include "client/graphics.h"
+#include "viewer/graphics.h"
 #include "core/load.h"
 #include "core/map.h"
 #include "core/paths.h"

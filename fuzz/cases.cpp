@@ -2,7 +2,7 @@
 // and, for the map file, against a plain reading of the same bytes.
 #include "fuzz/cases.h"
 
-#include "client/graphics.h"
+#include "viewer/graphics.h"
 #include "core/load.h"
 #include "core/map.h"
 #include "core/mods.h"

@@ -1,5 +1,5 @@
 // The map window, in immediate-mode OpenGL through GLUT's default single-buffered window.
-#include "client/graphics.h"
+#include "viewer/graphics.h"
 
 #include "core/map.h"
 #include "core/node.h"
