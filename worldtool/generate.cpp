@@ -2,13 +2,12 @@
 // reads that value, through the same generation code but without reading the clock.
 #include "worldtool/commands.h"
 #include "core/game.h"
-#include "terrain/libcrand.h"
 #include "core/map.h"
 #include "worldtool/options.h"
 #include "core/paths.h"
 #include "core/replacefile.h"
 #include "core/save.h"
-#include "terrain/terrain.h"
+#include "terrain/seedworld.h"
 
 #include <cstdint>
 #include <optional>
@@ -59,8 +58,7 @@ int generateCommand(int argc, char** argv, FILE* out) {
 
     startGame();
     Map map;
-    LibcRand draws(static_cast<uint32_t>(seed));
-    generateTerrain(&map, draws);
+    generateSeedWorld(&map, seed);
     // In the game directory the pair stays consistent: the seed file names the map beside it.
     if (output.empty() && !(write(SEED_PATH, std::to_string(seed)) && write(MAP_PATH, formatMap(&map))))
         return STATUS_FAILED;

@@ -1,0 +1,325 @@
+"""What the world page's tests share: the table of cases, a throw-away game directory, the real
+worldtool, and the page opened from file:// in Debian's headless Chromium with the network off.
+
+Each test script is a table of cases, one CTest line each:
+    pagetest.py-based script --list                       the case names, one a line
+    script --worldtool PATH --game DIR CASE               runs one case; status 0 when it holds
+A case fails (never skips) when the browser or its driver is missing.
+"""
+
+import argparse
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+SIZE = 50
+WINDOW = (1200, 800)
+READY_SECONDS = 20
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: {actual!r}, expected {expected!r}")
+
+
+# --- the table of cases ---
+
+CASES = {}
+
+
+def case(name, *args):
+    """Registers a case: `@case("name", arg...)` calls the function with a Context and the args."""
+    def register(function):
+        CASES[name] = (function, args)
+        return function
+    return register
+
+
+def table(prefix, rows, function):
+    """Registers one case per row, named prefix.ROW, each calling function(context, *row args)."""
+    for name, *args in rows:
+        CASES[f"{prefix}.{name}"] = (function, tuple(args))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--worldtool")
+    parser.add_argument("--game")
+    parser.add_argument("case", nargs="?")
+    options = parser.parse_args()
+    if options.list:
+        print("\n".join(CASES))
+        return 0
+    if options.case not in CASES:
+        print(f"no case {options.case!r}", file=sys.stderr)
+        return 2
+    function, args = CASES[options.case]
+    context = Context(options.worldtool, options.game)
+    try:
+        function(context, *args)
+    except Failure as failure:
+        print(f"FAILED {options.case}: {failure}", file=sys.stderr)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        print(f"FAILED {options.case}: the case broke", file=sys.stderr)
+        return 1
+    finally:
+        context.close()
+    print(f"passed {options.case}")
+    return 0
+
+
+# --- game directories and the real programs ---
+
+class GameDir:
+    """A copy of the shipped game directory, with world/ and tmp/ emptied, removed afterwards."""
+
+    def __init__(self, source):
+        self.root = tempfile.mkdtemp(prefix="quillonmarsh-page-test-")
+        shutil.copytree(source, self.root, dirs_exist_ok=True)
+        for name in ("world", "tmp"):
+            shutil.rmtree(os.path.join(self.root, name), ignore_errors=True)
+            os.mkdir(os.path.join(self.root, name))
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def write(self, relative, content):
+        path = self.path(relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content if isinstance(content, bytes) else content.encode())
+        return path
+
+    def use_node_list(self, text):
+        """Makes the programs read this node list: the mod script is emptied so it leaves it alone."""
+        self.write("builtin/init.lua", "")
+        self.write("tmp/nodelist", text)
+
+    def node_list(self):
+        """[(name bytes, (r, g, b))] by id, as the programs register tmp/nodelist for well-formed lines."""
+        nodes = [(b"unknown", (0, 0, 0))]
+        with open(self.path("tmp/nodelist"), "rb") as listing:
+            for line in listing.read().split(b"\n")[:-1]:
+                name, colour = line.rsplit(b" ", 1)
+                nodes.append((name, tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))))
+        return nodes
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def parse_map(text):
+    """A well-formed map file's ids as cells[x][y]."""
+    lines = text.split("\n")
+    check(len(lines) == SIZE + 1 and lines[-1] == "", "a reference map has 50 lines")
+    return [[int(token) for token in line.split(" ")[:-1]] for line in lines[:-1]]
+
+
+class Context:
+    """One case's world: its game directory, worldtool in it, and the browser once started."""
+
+    def __init__(self, worldtool, game):
+        self.worldtool_path = worldtool
+        self.game = GameDir(game)
+        self.browser = None
+
+    def worldtool(self, *args, expect=0):
+        done = subprocess.run([self.worldtool_path, *args], cwd=self.game.root, capture_output=True)
+        check(done.returncode == expect,
+              f"worldtool {' '.join(args)} ended with status {done.returncode}: {done.stderr.decode(errors='replace')}")
+        return done
+
+    def generated(self, seed):
+        """The cells `worldtool generate --seed` writes for a seed."""
+        path = self.game.path(f"world/seed-{seed}.map")
+        self.worldtool("generate", "--seed", str(seed), "-o", path)
+        with open(path) as reference:
+            return parse_map(reference.read())
+
+    def page(self, *maps, name="world/world.html"):
+        """Writes the page with the maps given (none: worldtool's default) and returns its path."""
+        self.worldtool("page", "-o", name, *maps)
+        return self.game.path(name)
+
+    def open(self, path, hash_text="", window=WINDOW):
+        """Starts the browser (once) and opens the page from file://, waiting until it is ready."""
+        if self.browser is None:
+            self.browser = Browser(window)
+        self.browser.open(path, hash_text)
+        return self.browser
+
+    def close(self):
+        if self.browser:
+            self.browser.stop()
+        self.game.remove()
+
+
+# --- the browser ---
+
+def browser_flags(profile, window):
+    flags = [
+        "--headless=new",
+        f"--user-data-dir={profile}",
+        f"--window-size={window[0]},{window[1]}",
+        # Nothing of the browser's own may reach the network either.
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-default-apps",
+        "--disable-domain-reliability",
+        "--disable-sync",
+        "--no-default-browser-check",
+        "--no-first-run",
+        "--host-resolver-rules=MAP * ~NOTFOUND",
+    ]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    return flags
+
+
+class Browser:
+    """Debian's Chromium, headless, driven by chromedriver through Selenium, the network off. Every
+    request the page makes, every console line and every dialog is kept for the checks."""
+
+    def __init__(self, window):
+        for program in (CHROMIUM, CHROMEDRIVER):
+            check(os.access(program, os.X_OK), f"{program} is missing: install Debian's chromium and chromium-driver")
+        try:
+            from selenium import webdriver
+            from selenium.webdriver.chrome.service import Service
+        except ImportError:
+            raise Failure("Selenium is missing: install Debian's python3-selenium")
+        self.profile = tempfile.mkdtemp(prefix="quillonmarsh-page-browser-")
+        self.downloads = os.path.join(self.profile, "downloads")
+        os.mkdir(self.downloads)
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in browser_flags(self.profile, window):
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        options.set_capability("unhandledPromptBehavior", "ignore")
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                    {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.downloads})
+        self.console = []
+        self.requests = []
+
+    def open(self, path, hash_text=""):
+        self.driver.get("about:blank")
+        self.driver.get(f"file://{path}{hash_text}")
+        self.wait(lambda: self.run("return document.documentElement.dataset.state") == "ready",
+                  "the page to show its first world", give_up=self.page_problems)
+
+    def page_problems(self):
+        return self.run("return document.getElementById('messages').textContent")
+
+    def run(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, condition, what, seconds=READY_SECONDS, give_up=None):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if condition():
+                return
+            time.sleep(0.02)
+        extra = f" ({give_up()})" if give_up else ""
+        raise Failure(f"waited {seconds} s for {what}{extra}")
+
+    def text(self, element_id):
+        return self.run("return document.getElementById(arguments[0]).textContent", element_id)
+
+    def element(self, element_id):
+        return self.driver.find_element("id", element_id)
+
+    def state(self):
+        return self.run("return App.view().state()")
+
+    def canvas_pixels(self):
+        """The canvas as the browser painted it, read back from a screenshot: (width, height, pixel)."""
+        from PIL import Image
+        image = Image.open(io.BytesIO(self.element("world").screenshot_as_png)).convert("RGB")
+        return image
+
+    def page_cells(self):
+        """The cells of the world the page shows, cells[x][y] as node ids, -1 for none."""
+        flat = self.run("return Array.from(App.world().cells)")
+        return [flat[x * SIZE:(x + 1) * SIZE] for x in range(SIZE)]
+
+    def collect_logs(self):
+        for entry in self.driver.get_log("browser"):
+            self.console.append(entry)
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                self.requests.append(message["params"]["request"]["url"])
+
+    def dialog_open(self):
+        from selenium.common.exceptions import NoAlertPresentException
+        try:
+            self.driver.switch_to.alert.text
+            return True
+        except NoAlertPresentException:
+            return False
+
+    def stop(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def check_page_kept_to_itself(browser, page_path):
+    """No dialog opened, no request left for anywhere but the page's own file, no error logged."""
+    check(not browser.dialog_open(), "a dialog opened")
+    browser.collect_logs()
+    elsewhere = [url for url in browser.requests
+                 if not (url.startswith(f"file://{page_path}") or url.startswith("blob:") or url == "about:blank")]
+    equal(elsewhere, [], "requests beyond the page's own file")
+    errors = [entry["message"] for entry in browser.console if entry["level"] == "SEVERE"]
+    equal(errors, [], "errors in the browser's console")
+
+
+# --- pixels ---
+
+def cell_centres(state, width, height):
+    """Where each cell's centre lies on the canvas by the view's zoom and centre, for every cell
+    whose middle third is on the canvas: {(x, y): (px, py)}. Taken from what zoom and position mean
+    (CSS pixels per cell, the cell position at the canvas's centre), not from the page's drawing."""
+    zoom = state["zoom"]
+    centres = {}
+    for x in range(SIZE):
+        px = width / 2 + (x + 0.5 - state["x"]) * zoom
+        if px - zoom / 3 < 0 or px + zoom / 3 >= width:
+            continue
+        for y in range(SIZE):
+            py = height / 2 + (y + 0.5 - state["y"]) * zoom
+            if py - zoom / 3 < 0 or py + zoom / 3 >= height:
+                continue
+            centres[(x, y)] = (int(px), int(py))
+    return centres
+
+
+def expected_colour(nodes, node_id):
+    return (0, 0, 0) if node_id < 0 else nodes[node_id][1]
