@@ -30,12 +30,14 @@ const Generator = (() => {
       return new TextDecoder().decode(new Uint8Array(api.memory.buffer, api.outputText(), size));
     }
 
-    // The module's own log lines go to the browser's console, as the programs' go to theirs.
+    // Calls an entry point: its result and its text answer, read before the module's own log
+    // lines (which go to the browser's console, as the programs' go to theirs) replace it.
     function call(entry, ...args) {
       const result = entry(...args);
+      const text = answer(api.outputSize());
       const logged = api.takeLog();
       if (logged > 0) for (const line of answer(logged).trimEnd().split("\n")) console.warn(`generator: ${line}`);
-      return result;
+      return { result, text };
     }
 
     function cells() {
@@ -49,7 +51,7 @@ const Generator = (() => {
 
     // The generator's node names the node list lacks; none when it has them all.
     function missingNodes() {
-      const text = answer(call(api.missingNodes));
+      const { text } = call(api.missingNodes);
       return text === "" ? [] : text.split(", ");
     }
 
@@ -63,8 +65,8 @@ const Generator = (() => {
     // where the file departs from the format, as worldtool info reports it.
     function read(bytes) {
       put(bytes);
-      const count = call(api.readMap);
-      const lines = count > 0 ? answer(api.outputSize()).trimEnd().split("\n") : [];
+      const { result: count, text } = call(api.readMap);
+      const lines = count > 0 ? text.trimEnd().split("\n") : [];
       const deviations = lines.map((line) => {
         const [kind, at, token, message] = line.split("\t");
         return { kind, line: Number(at), token: Number(token), message };

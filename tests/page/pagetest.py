@@ -22,6 +22,7 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 SIZE = 50
 WINDOW = (1200, 800)
+NETWORK_SCHEMES = ("http:", "https:", "ws:", "wss:", "ftp:")
 READY_SECONDS = 20
 
 
@@ -144,8 +145,9 @@ class Context:
         self.browser = None
 
     def worldtool(self, *args, expect=0):
+        """Runs worldtool in the game directory; its status must be `expect` unless that is None."""
         done = subprocess.run([self.worldtool_path, *args], cwd=self.game.root, capture_output=True)
-        check(done.returncode == expect,
+        check(expect is None or done.returncode == expect,
               f"worldtool {' '.join(args)} ended with status {done.returncode}: {done.stderr.decode(errors='replace')}")
         return done
 
@@ -257,7 +259,7 @@ class Browser:
         return self.run("return App.view().state()")
 
     def canvas_pixels(self):
-        """The canvas as the browser painted it, read back from a screenshot: (width, height, pixel)."""
+        """The canvas as the browser painted it, read back from a screenshot, as an RGB image."""
         from PIL import Image
         image = Image.open(io.BytesIO(self.element("world").screenshot_as_png)).convert("RGB")
         return image
@@ -273,7 +275,8 @@ class Browser:
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             if message["method"] == "Network.requestWillBeSent":
-                self.requests.append(message["params"]["request"]["url"])
+                params = message["params"]
+                self.requests.append((params["request"]["url"], params.get("documentURL", "")))
 
     def dialog_open(self):
         from selenium.common.exceptions import NoAlertPresentException
@@ -291,11 +294,14 @@ class Browser:
 
 
 def check_page_kept_to_itself(browser, page_path):
-    """No dialog opened, no request left for anywhere but the page's own file, no error logged."""
+    """No dialog opened, no request of the page's went beyond its own file (a picture it made
+    itself aside), nothing at all reached for the network, and no error was logged."""
     check(not browser.dialog_open(), "a dialog opened")
     browser.collect_logs()
-    elsewhere = [url for url in browser.requests
-                 if not (url.startswith(f"file://{page_path}") or url.startswith("blob:") or url == "about:blank")]
+    page = f"file://{page_path}"
+    own = ("blob:", "data:", page)
+    elsewhere = [url for url, document in browser.requests
+                 if (document.startswith(page) and not url.startswith(own)) or url.startswith(NETWORK_SCHEMES)]
     equal(elsewhere, [], "requests beyond the page's own file")
     errors = [entry["message"] for entry in browser.console if entry["level"] == "SEVERE"]
     equal(errors, [], "errors in the browser's console")
