@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 # Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
-# tests, and clang with its fuzzing runtime for the fuzz targets.
+# tests, clang with its fuzzing runtime for the fuzz targets, emscripten for the world page's
+# WebAssembly, and headless Chromium with its driver, Selenium and Pillow for the page's tests.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
@@ -16,6 +17,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang libclang-rt-14-dev
+  emscripten
+  chromium chromium-driver python3-selenium python3-pil
 )
 BUILD_DIR=build
 

@@ -15,4 +15,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+# The world page's tests (label "browser") are left out: the page's C++ is the very code this suite
+# already runs under the sanitizers, compiled to WebAssembly, and the browser is no part of ours.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" -LE browser
