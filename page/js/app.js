@@ -140,11 +140,11 @@ const App = (() => {
     byId("export").addEventListener("click", () => world && PngExport.save(view.canvas, world, data.nodes));
   }
 
-  async function start() {
+  function start() {
     messages = Messages.create(byId("messages"));
     try {
       data = PageData.read(document);
-      generator = await Generator.load(data.generator, data.nodes);
+      generator = Generator.load(data.generator, data.nodes);
     } catch (error) {
       messages.problem(`The page cannot start: ${error.message}. Make it again with worldtool page.`);
       return;

@@ -6,7 +6,8 @@
 const Generator = (() => {
   const CELLS = 50 * 50;
 
-  async function load(moduleBytes, nodes) {
+  // Compiles the module (a small one: compiled at once, on this thread) and registers the nodes.
+  function load(moduleBytes, nodes) {
     const imports = {
       wasi_snapshot_preview1: {
         proc_exit(status) {
@@ -16,7 +17,7 @@ const Generator = (() => {
       // Views of the memory are made afresh after every call, so a growth needs no notice.
       env: { emscripten_notify_memory_growth() {} },
     };
-    const { instance } = await WebAssembly.instantiate(moduleBytes, imports);
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(moduleBytes), imports);
     const api = instance.exports;
     api.__wasm_call_ctors();
 
@@ -26,8 +27,9 @@ const Generator = (() => {
       new Uint8Array(api.memory.buffer, at, bytes.length).set(bytes);
     }
 
+    const decoder = new TextDecoder();
     function answer(size) {
-      return new TextDecoder().decode(new Uint8Array(api.memory.buffer, api.outputText(), size));
+      return size > 0 ? decoder.decode(new Uint8Array(api.memory.buffer, api.outputText(), size)) : "";
     }
 
     // Calls an entry point: its result and its text answer, read before the module's own log

@@ -1,7 +1,8 @@
-// The world on the canvas: one square per cell in its node's colour. Every square's edges lie on
-// whole device pixels, so squares stay sharp at every zoom and tile without seams. The view is a
-// zoom (CSS pixels per cell) and the cell position at the canvas's centre; a view that fits the
-// window keeps fitting it as the window changes.
+// The world on the canvas: one square per cell in its node's colour. The cells are one pixel each
+// in a small picture of the world, drawn onto the canvas enlarged without smoothing: each canvas
+// pixel takes the colour of the cell its centre falls in, so the squares stay sharp at every
+// zoom and tile without seams. The view is a zoom (CSS pixels per cell) and the cell position at
+// the canvas's centre; a view that fits the window keeps fitting it as the window changes.
 "use strict";
 
 const View = (() => {
@@ -9,7 +10,7 @@ const View = (() => {
   const MIN_ZOOM = 1;
   const MAX_ZOOM = 200;
   const OUTSIDE = "#1e1f22"; // around the world, the page's own background
-  const NO_NODE = "rgb(0, 0, 0)"; // a cell no map line reaches: the viewer's background
+  const NO_NODE = [0, 0, 0]; // a cell no map line reaches: the viewer's background
   const DIM_KEEP = 0.25; // the share of its colour a cell keeps while another node is highlighted
   const CURSOR_COLOURS = ["#000000", "#ffffff"];
 
@@ -17,10 +18,15 @@ const View = (() => {
 
   function create(canvas, nodes) {
     const context = canvas.getContext("2d", { alpha: false });
-    const colours = nodes.map((node) => node.css);
-    const dimmed = nodes.map((node) => `rgb(${node.rgb.map((c) => Math.round(c * DIM_KEEP)).join(", ")})`);
+    const dimmed = nodes.map((node) => node.rgb.map((c) => Math.round(c * DIM_KEEP)));
+    const picture = document.createElement("canvas");
+    picture.width = SIZE;
+    picture.height = SIZE;
+    const pictureContext = picture.getContext("2d");
+    const pixels = pictureContext.createImageData(SIZE, SIZE);
     const listeners = [];
     let world = null;
+    let pictureStale = true; // the world or the highlight changed since the picture was made
     let zoom = MIN_ZOOM;
     let centreX = SIZE / 2;
     let centreY = SIZE / 2;
@@ -34,38 +40,61 @@ const View = (() => {
     const scale = () => zoom * ratio; // device pixels per cell
     const originX = () => width / 2 - centreX * scale();
     const originY = () => height / 2 - centreY * scale();
-    // Where the edge before cell `index` lies, in whole device pixels.
-    const edge = (origin, index) => Math.round(origin + index * scale());
+    // The first device pixel whose centre lies in cell `index`, along one axis.
+    const edge = (origin, index) => Math.ceil(origin + index * scale() - 0.5);
+    // The cell that the centre of device pixel `p` lies in, along one axis, or null off the world.
+    function indexAt(p, origin) {
+      const index = Math.floor((p + 0.5 - origin) / scale());
+      return index >= 0 && index < SIZE ? index : null;
+    }
 
     function colourOf(id) {
       if (id < 0 || id >= nodes.length) return NO_NODE;
-      return highlight === null || id === highlight ? colours[id] : dimmed[id];
+      return highlight === null || id === highlight ? nodes[id].rgb : dimmed[id];
+    }
+
+    function makePicture() {
+      for (let x = 0; x < SIZE; x++) {
+        for (let y = 0; y < SIZE; y++) {
+          const at = (y * SIZE + x) * 4;
+          pixels.data.set(colourOf(world.at(x, y)), at);
+          pixels.data[at + 3] = 255;
+        }
+      }
+      pictureContext.putImageData(pixels, 0, 0);
+      pictureStale = false;
+    }
+
+    // Changes come in bursts (a drag, a turn of the wheel, a new world with its highlight): each
+    // asks for a paint, and the canvas is painted once, before the next frame shows.
+    let paintAsked = false;
+    function askPaint() {
+      if (paintAsked) return;
+      paintAsked = true;
+      requestAnimationFrame(() => {
+        paintAsked = false;
+        paint();
+      });
     }
 
     function paint() {
       context.fillStyle = OUTSIDE;
       context.fillRect(0, 0, width, height);
       if (!world) return;
+      if (pictureStale) makePicture();
       const ox = originX();
       const oy = originY();
-      const xs = Array.from({ length: SIZE + 1 }, (_, i) => edge(ox, i));
-      const ys = Array.from({ length: SIZE + 1 }, (_, i) => edge(oy, i));
-      for (let x = 0; x < SIZE; x++) {
-        if (xs[x + 1] <= 0 || xs[x] >= width) continue;
-        for (let y = 0; y < SIZE; y++) {
-          if (ys[y + 1] <= 0 || ys[y] >= height) continue;
-          context.fillStyle = colourOf(world.at(x, y));
-          context.fillRect(xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]);
-        }
-      }
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, ox, oy, SIZE * scale(), SIZE * scale());
       if (cursor) {
-        const left = xs[cursor.x];
-        const top = ys[cursor.y];
+        const left = edge(ox, cursor.x);
+        const top = edge(oy, cursor.y);
+        const right = edge(ox, cursor.x + 1);
+        const bottom = edge(oy, cursor.y + 1);
         CURSOR_COLOURS.forEach((colour, ring) => {
           context.strokeStyle = colour;
           context.lineWidth = 1;
-          context.strokeRect(left + ring + 0.5, top + ring + 0.5,
-            xs[cursor.x + 1] - left - 2 * ring - 1, ys[cursor.y + 1] - top - 2 * ring - 1);
+          context.strokeRect(left + ring + 0.5, top + ring + 0.5, right - left - 2 * ring - 1, bottom - top - 2 * ring - 1);
         });
       }
     }
@@ -74,9 +103,13 @@ const View = (() => {
       return { zoom, x: centreX, y: centreY, fitted, highlight };
     }
 
-    function changed() {
-      paint();
+    function tell() {
       for (const listener of listeners) listener(state());
+    }
+
+    function changed() {
+      askPaint();
+      tell();
     }
 
     function fitZoom() {
@@ -89,14 +122,6 @@ const View = (() => {
     function clampCentre() {
       centreX = clamp(centreX, 0, SIZE);
       centreY = clamp(centreY, 0, SIZE);
-    }
-
-    // The cell under device pixel `p` along one axis, by the same edges as the painting.
-    function indexAt(p, origin) {
-      let index = Math.floor((p + 0.5 - origin) / scale());
-      if (edge(origin, index) > p) index--;
-      else if (edge(origin, index + 1) <= p) index++;
-      return index >= 0 && index < SIZE ? index : null;
     }
 
     function devicePoint(clientX, clientY) {
@@ -120,15 +145,19 @@ const View = (() => {
         width = Math.max(1, exact ? exact.inlineSize : Math.round(box.width * guess));
         height = Math.max(1, exact ? exact.blockSize : Math.round(box.height * guess));
         ratio = box.width > 0 ? width / box.width : guess;
-        canvas.width = width;
-        canvas.height = height;
+        // Setting a size, even the same one, clears the canvas and makes it anew.
+        if (canvas.width !== width) canvas.width = width;
+        if (canvas.height !== height) canvas.height = height;
         if (fitted) fitZoom();
-        changed();
+        // This frame is about to show the canvas, perhaps cleared.
+        paint();
+        tell();
       },
 
       // Shows another world in the same view.
       show(next) {
         world = next;
+        pictureStale = true;
         cursor = null;
         changed();
       },
@@ -184,12 +213,13 @@ const View = (() => {
 
       setHighlight(id) {
         highlight = id;
+        pictureStale = true;
         changed();
       },
 
       setCursor(cell) {
         cursor = cell;
-        paint();
+        askPaint();
       },
 
       // The cell at a client point, or null off the world.

@@ -28,9 +28,8 @@ void publishCells() {
 
 PAGE_EXPORT const int32_t* worldCells() { return cells; }
 
-// The world of `seed`, as worldtool generate --seed writes it.
+// The world of `seed`, as worldtool generate --seed writes it (the generator fills every cell).
 PAGE_EXPORT void generateSeed(int32_t seed) {
-    world = Map();
     generateSeedWorld(&world, seed);
     publishCells();
 }
