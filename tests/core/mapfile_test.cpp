@@ -3,6 +3,7 @@
 #include "tests/support/gamedir.h"
 #include "tests/support/maptext.h"
 #include "tests/support/registry.h"
+#include "tests/harness/referencemap.h"
 
 #include "core/load.h"
 #include "core/map.h"
@@ -92,14 +93,13 @@ TEST(MapFile, SavedAndLoadedBackGivesTheSameNodePointers) {
     ASSERT_EQ(save(&written), 0);
     EXPECT_EQ(dir.read(MAP_PATH), formatMap(&written));
     Map read;
-    ASSERT_TRUE(loadMap(&read));
+    ASSERT_EQ(loadMap(&read), 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             ASSERT_EQ(read.getNode(x, y), written.getNode(x, y)) << x << "," << y;
 }
 
 // What the reader leaves in each cell: the id it stored, or UNTOUCHED for a cell it never wrote.
-constexpr int UNTOUCHED = -1;
 struct Cell {
     int x, y, id;
 };
@@ -177,35 +177,6 @@ TEST(MapFileReader, StoresEachTokenAtItsLineAndPosition) {
     }
 }
 
-// The reading rules applied one character at a time, with the C library's atoi.
-std::vector<int> referenceReading(const std::string& text) {
-    std::vector<int> ids(MAP_SIZE * MAP_SIZE, UNTOUCHED);
-    long line = 0, position = 0;
-    std::string token;
-    auto complete = [&] {
-        int id = std::atoi(token.c_str());
-        if (line < MAP_SIZE && position < MAP_SIZE)
-            ids[line * MAP_SIZE + position] = id >= 0 && id < nextid ? id : 0;
-        token.clear();
-        position++;
-    };
-    for (char c : text) {
-        if (c == ' ') {
-            complete();
-        } else if (c == '\n') {
-            if (!token.empty())
-                complete();
-            position = 0;
-            line++;
-        } else if (token.size() < 4) {
-            token += c;
-        }
-    }
-    if (!token.empty())
-        complete();
-    return ids;
-}
-
 TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
     registerNodeList(nodeList(12));
     Node untouched = *Node::getNodeById(1);
@@ -221,7 +192,7 @@ TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
             for (int y = 0; y < MAP_SIZE; y++)
                 map.setNode(x, y, &untouched);
         loadMapText(&map, text.data(), static_cast<long>(text.size()));
-        std::vector<int> expected = referenceReading(text);
+        std::vector<int> expected = referenceIds(text, nextid);
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++) {
                 Node* node = map.getNode(x, y);
@@ -240,7 +211,7 @@ TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
     ASSERT_EQ(text.substr(16383, 2), "12");
     dir.write(MAP_PATH, text);
     Map fromFile, fromText;
-    ASSERT_TRUE(loadMap(&fromFile));
+    ASSERT_EQ(loadMap(&fromFile), 0);
     loadMapText(&fromText, text.data(), static_cast<long>(text.size()));
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
@@ -267,9 +238,7 @@ TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
         c.setUp(dir);
         WorkingDir inside(dir.path());
         Map map;
-        errno = 0;
-        EXPECT_FALSE(loadMap(&map)) << c.what;
-        EXPECT_EQ(errno, c.error) << c.what;
+        EXPECT_EQ(loadMap(&map), c.error) << c.what;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
                 ASSERT_EQ(map.getNode(x, y), nullptr) << c.what;

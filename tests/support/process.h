@@ -14,6 +14,8 @@ struct Command {
     std::string cwd;
     std::vector<std::string> env; // "NAME=value", added to or replacing the test's environment
     bool mergeErrors = false;     // standard error into the same capture as standard output
+    std::vector<int> closed;      // standard descriptors (1, 2) the child starts without
+    bool ownGroup = false;        // in a process group of its own, as a terminal's foreground job
 };
 
 struct Outcome {
@@ -21,6 +23,7 @@ struct Outcome {
     int signal = 0;    // the signal that ended it, 0 when it exited
     std::string out;
     std::string err;
+    long peakKilobytes = 0; // the most memory it held at once (its peak resident set)
 };
 
 class Process {
@@ -35,6 +38,8 @@ public:
     // Waits for the child to end; kills it (and fails the test) after `timeoutSeconds`.
     Outcome wait(int timeoutSeconds = 120);
     void kill(int signal);
+    // The signal to the child's whole process group, as a terminal sends Ctrl-C (needs ownGroup).
+    void killGroup(int signal);
 
 private:
     pid_t child = -1;
