@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -116,15 +114,7 @@ TEST(ModLoader, CtrlCEndsItWithTheShellsStatusForIt) {
     GameDir dir;
     ASSERT_EQ(runLoader(dir).exitCode, 0);
     std::string previous = dir.read("tmp/nodelist");
-    dir.write("mods/endless/init.lua", "io.open('mod-started', 'w'):close()\nwhile true do end\n");
-    Command command({"/usr/bin/env", "lua", "builtin/init.lua"}, dir.path());
-    command.ownGroup = true;
-    Process loader(command);
-    for (int i = 0; i < 3000 && !dir.exists("mod-started"); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(dir.exists("mod-started"));
-    loader.killGroup(SIGINT);
-    Outcome outcome = loader.wait(30);
+    Outcome outcome = interruptDuringTheModScript(Command({"/usr/bin/env", "lua", "builtin/init.lua"}, dir.path()), SIGINT);
     EXPECT_EQ(outcome.exitCode, 130) << outcome.err;
     EXPECT_EQ(outcome.err, "mod loader: interrupted\n");
     EXPECT_EQ(dir.read("tmp/nodelist"), previous);

@@ -168,8 +168,9 @@ TEST_P(KilledWhileWriting, LeavesWholeFilesAndTheNextRunCleansUp) {
     std::vector<std::string> left = leftovers(dir);
     EXPECT_LE(left.size(), 2u) << "at most the two temporaries of the killed run";
     std::string seedTemp = "world/.seed." + std::to_string(server.pid()) + ".tmp";
-    if (c.betweenRenames)
+    if (c.betweenRenames) {
         EXPECT_EQ(dir.read(seedTemp), newSeed) << "the map's seed is in the seed's temporary";
+    }
 
     Outcome next = run(serverCommand(dir, NEXT_CLOCK));
     EXPECT_EQ(next.exitCode, 0);

@@ -245,8 +245,7 @@ TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
     ASSERT_TRUE(waitUntilStopped(earlier.pid()));
     Process later(serverCommand(dir, second));
     const std::string waiting = "Waiting for another run writing this game directory's world";
-    for (int i = 0; i < 3000 && later.outputSoFar().find(waiting) == std::string::npos; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return later.outputSoFar().find(waiting) != std::string::npos; });
     std::string meanwhile = later.outputSoFar();
     EXPECT_EQ(meanwhile, startUpLines("SERVER") + serverLine(waiting + " (it holds world/.lock)"));
     earlier.kill(SIGCONT);

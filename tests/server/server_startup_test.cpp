@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -132,10 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Server, ServerStartUp, testing::ValuesIn(START_UP_CASES
 
 namespace {
 
-// A mod that runs until it is stopped, after leaving word that it started.
-const char* const ENDLESS_MOD = "io.open('mod-started', 'w'):close()\n"
-                                "while true do end\n";
-
 struct KeyPress {
     const char* name;
     int signal;
@@ -151,15 +145,7 @@ TEST_P(ServerInterrupted, DuringTheModScriptEndsTheServerBeforeItWritesAnything)
     GameDir dir;
     ASSERT_EQ(run(serverCommand(dir, CLOCK)).exitCode, 0);
     std::string seed = dir.read("world/seed"), map = dir.read("world/map");
-    dir.write("mods/endless/init.lua", ENDLESS_MOD);
-    Command command = serverCommand(dir, CLOCK + 1);
-    command.ownGroup = true;
-    Process server(command);
-    for (int i = 0; i < 3000 && !dir.exists("mod-started"); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(dir.exists("mod-started"));
-    server.killGroup(GetParam().signal);
-    Outcome outcome = server.wait(30);
+    Outcome outcome = interruptDuringTheModScript(serverCommand(dir, CLOCK + 1), GetParam().signal);
     EXPECT_EQ(outcome.signal, GetParam().signal) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.out.find("Generating Map"), std::string::npos) << outcome.out;
     EXPECT_EQ(dir.read("world/seed"), seed);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -124,6 +125,30 @@ Outcome Process::wait(int timeoutSeconds) {
 }
 
 Outcome run(const Command& command, int timeoutSeconds) { return Process(command).wait(timeoutSeconds); }
+
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+const char* const ENDLESS_MOD = "io.open('mod-started', 'w'):close()\n"
+                                "while true do end\n";
+
+Outcome interruptDuringTheModScript(Command command, int signal) {
+    std::string started = command.cwd + "/mod-started";
+    std::filesystem::create_directories(command.cwd + "/mods/endless");
+    std::ofstream(command.cwd + "/mods/endless/init.lua") << ENDLESS_MOD;
+    command.ownGroup = true;
+    Process process(command);
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(started); })) << "the mod never ran";
+    process.killGroup(signal);
+    return process.wait(30);
+}
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);

@@ -2,6 +2,7 @@
 // environment, its standard output and error captured in files that can be read while it runs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -49,6 +50,16 @@ private:
 
 // Runs a command to its end.
 Outcome run(const Command& command, int timeoutSeconds = 120);
+
+// Polls `done` until it holds or `timeoutSeconds` pass; whether it held.
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30);
+
+// A mod that runs until it is stopped, after leaving the file "mod-started" in the game directory.
+extern const char* const ENDLESS_MOD;
+
+// Runs `command` in a process group of its own in a game directory that has the endless mod, and
+// once the mod runs sends `signal` to the whole group, as a terminal sends Ctrl-C to its job.
+Outcome interruptDuringTheModScript(Command command, int signal);
 
 // The environment variable's value in the test's own environment, or "" when unset.
 std::string envOr(const char* name, const std::string& fallback = "");

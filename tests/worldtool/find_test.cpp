@@ -369,15 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Find, FindClosing, testing::ValuesIn(CLOSINGS),
 // Ctrl-C while the mod script runs ends find there, at once: one Ctrl-C, as during the search.
 TEST(Find, CtrlCDuringStartUpEndsItBeforeTheSearch) {
     GameDir dir;
-    dir.write("mods/endless/init.lua", "io.open('mod-started', 'w'):close()\nwhile true do end\n");
-    Command command({WORLDTOOL, "find", "--from", "0", "--to", "9"}, dir.path());
-    command.ownGroup = true;
-    Process search(command);
-    for (int i = 0; i < 3000 && !dir.exists("mod-started"); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(dir.exists("mod-started"));
-    search.killGroup(SIGINT);
-    Outcome outcome = search.wait(30);
+    Outcome outcome = interruptDuringTheModScript(Command({WORLDTOOL, "find", "--from", "0", "--to", "9"}, dir.path()), SIGINT);
     EXPECT_EQ(outcome.signal, SIGINT) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.find("Searched"), std::string::npos) << outcome.err;

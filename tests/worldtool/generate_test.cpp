@@ -144,8 +144,9 @@ TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
     EXPECT_EQ(dir.read("world/seed"), "41");
-    if (fs::is_regular_file(dir / "world/map"))
+    if (fs::is_regular_file(dir / "world/map")) {
         EXPECT_EQ(dir.read("world/map"), map);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generate, GenerateFailing, testing::ValuesIn(FAILED_PAIRS),
@@ -157,15 +158,12 @@ TEST(Generate, WaitsForAServerWritingTheSameWorld) {
     GameDir dir;
     Process server(serverCommand(dir, 1700000000, {"FAULT_CALL=write", "FAULT_PATH=*/world/.map.*.tmp", "FAULT_DO=STOP"}));
     std::string seedTemp = "world/.seed." + std::to_string(server.pid()) + ".tmp";
-    for (int i = 0; i < 3000 && !dir.exists(seedTemp); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(dir.exists(seedTemp)) << "the server took the lock and drew its seed";
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(seedTemp); })) << "the server took the lock and drew its seed";
     Command tool({WORLDTOOL, "generate", "--seed", "7"}, dir.path());
     tool.mergeErrors = true;
     Process generate(tool);
     const std::string waiting = "Waiting for another run writing this game directory's world";
-    for (int i = 0; i < 3000 && generate.outputSoFar().find(waiting) == std::string::npos; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return generate.outputSoFar().find(waiting) != std::string::npos; });
     EXPECT_FALSE(dir.exists("world/seed")) << "nothing written while it waits";
     server.kill(SIGCONT);
     EXPECT_EQ(server.wait().exitCode, 0);

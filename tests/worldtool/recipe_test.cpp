@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -63,9 +60,7 @@ TEST(ParallelRecipe, StoppedAndResumedGivesTheLinesOfOneSearchOfTheWholeRange) {
     command.ownGroup = true;
     {
         Process first(command);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (finishedShards(work) < 1 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        waitUntil([&] { return finishedShards(work) >= 1; }, 60);
         first.killGroup(SIGINT);
         Outcome stopped = first.wait();
         EXPECT_NE(stopped.exitCode, 0) << stopped.err;
