@@ -1,7 +1,7 @@
 // The world's pair of files and its lock.
 #include "core/worldfiles.h"
 
-#include "core/game.h"
+#include "core/log.h"
 #include "core/save.h"
 
 #include <cerrno>

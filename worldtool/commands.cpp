@@ -3,12 +3,13 @@
 
 #include "core/fileerror.h"
 #include "core/game.h"
+#include "core/log.h"
 #include "core/load.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/replacefile.h"
 #include "core/writefile.h"
-#include "worldtool/search.h"
+#include "terrain/nodenames.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -7,6 +7,7 @@
 #include "worldtool/json.h"
 #include "worldtool/options.h"
 #include "worldtool/search.h"
+#include "terrain/nodenames.h"
 
 #include <atomic>
 #include <csignal>

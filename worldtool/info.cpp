@@ -6,12 +6,12 @@
 #include "core/game.h"
 #include "core/load.h"
 #include "core/map.h"
+#include "core/mapcheck.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "terrain/survey.h"
 #include "worldtool/commands.h"
 #include "worldtool/json.h"
-#include "worldtool/mapcheck.h"
 #include "worldtool/options.h"
 
 #include <string>
