@@ -27,6 +27,7 @@ bool namesStandardOutput(const std::string& path) {
 }
 
 int writeTo(FILE* out, const std::string& content) {
+    errno = 0;
     if (std::fwrite(content.data(), 1, content.size(), out) != content.size() || std::fflush(out) != 0)
         return errno ? errno : EIO;
     return 0;

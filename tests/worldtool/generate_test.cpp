@@ -137,8 +137,10 @@ TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
     std::string map = dir.read("world/map");
     GetParam().setUp(dir);
     std::vector<std::string> env = GetParam().fault;
-    if (!env.empty())
+    if (!env.empty()) {
         env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+        env.push_back("ASAN_OPTIONS=" + envOr("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
     Outcome outcome = worldtool(dir, {"generate", "--seed", "99"}, env);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
