@@ -2,25 +2,22 @@
 // and, for the map file, against a plain reading of the same bytes.
 #include "fuzz/cases.h"
 
-#include "tests/harness/referencemap.h"
-#include "tests/harness/registry.h"
-
-#include "viewer/graphics.h"
+#include "core/fileerror.h"
 #include "core/load.h"
 #include "core/map.h"
 #include "core/mods.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/save.h"
+#include "core/writefile.h"
+#include "tests/harness/referencemap.h"
+#include "tests/harness/registry.h"
+#include "viewer/graphics.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,14 +38,10 @@ public:
     FreshRegistry& operator=(const FreshRegistry&) = delete;
 };
 
-std::string writeFile(const char* path, const std::string& content) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return std::string("cannot write ") + path + ": " + std::strerror(errno);
-    ssize_t written = write(fd, content.data(), content.size());
-    int error = written == static_cast<ssize_t>(content.size()) ? 0 : written < 0 ? errno : ENOSPC;
-    close(fd);
-    return error ? std::string("cannot write ") + path + ": " + std::strerror(error) : "";
+// The input at one of the fixed paths, where the readers look for it.
+std::string placeInput(const char* path, const std::string& content) {
+    int error = writeFile(path, content);
+    return error ? writeFailure(path, error) : "";
 }
 
 std::string cellName(int x, int y) { return "cell " + std::to_string(x) + "," + std::to_string(y); }
@@ -90,7 +83,7 @@ std::string checkSameCells(const Map& first, const Map& second, const std::strin
 
 std::string loadFile(Map* map) {
     if (int error = loadMap(map))
-        return std::string("loadMap failed on a readable ") + MAP_PATH + ": " + std::strerror(error);
+        return "loadMap failed on a readable file: " + readFailure(MAP_PATH, error);
     return "";
 }
 
@@ -177,7 +170,7 @@ std::string checkRoundTrip(const Map& loaded) {
 } // namespace
 
 std::string nodeListCase(const std::string& input) {
-    if (std::string failure = writeFile(NODELIST_PATH, input); !failure.empty())
+    if (std::string failure = placeInput(NODELIST_PATH, input); !failure.empty())
         return failure;
     FreshRegistry registry;
     registerNodes();
@@ -185,7 +178,7 @@ std::string nodeListCase(const std::string& input) {
 }
 
 std::string mapCase(const std::string& input) {
-    if (std::string failure = writeFile(MAP_PATH, input); !failure.empty())
+    if (std::string failure = placeInput(MAP_PATH, input); !failure.empty())
         return failure;
     FreshRegistry registry;
     for (int i = 1; i <= MAP_CASE_NODES; i++)
@@ -211,9 +204,9 @@ std::string mapCase(const std::string& input) {
 
 std::string worldCase(const std::string& input) {
     size_t split = std::min(input.find('\0'), input.size());
-    std::string failure = writeFile(NODELIST_PATH, input.substr(0, split));
+    std::string failure = placeInput(NODELIST_PATH, input.substr(0, split));
     if (failure.empty())
-        failure = writeFile(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
+        failure = placeInput(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
     if (!failure.empty())
         return failure;
     FreshRegistry registry;

@@ -190,6 +190,9 @@ const Unwritable UNWRITABLE[] = {
      "not exist)"},
     {"DirectoryIsAFile", {"-o", "world/seed/map"},
      "generate: cannot write world/seed/map: Not a directory (\"world/seed\" is not a directory)"},
+    {"ADirectoryThatIsNotThere", {"-o", "/nonexistent/dir/"},
+     "generate: cannot write /nonexistent/dir/: No such file or directory (the directory \"/nonexistent/dir\" does not "
+     "exist)"},
     {"TheGameDirectoryItself", {"-o", "."}, "generate: cannot write .: Is a directory\x1b"},
     {"AnExistingDirectory", {"-o", "world/"}, "generate: cannot write world/: Is a directory\x1b"},
 };
