@@ -7,8 +7,9 @@ cd "$(dirname "$0")"
 
 # Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
-# tests, clang with its fuzzing runtime for the fuzz targets, emscripten for the world page's
-# WebAssembly, and headless Chromium with its driver, Selenium and Pillow for the page's tests.
+# tests, clang with its fuzzing runtime for the fuzz targets, GNU parallel for the README's recipe
+# of a sharded search, emscripten for the world page's WebAssembly, and headless Chromium with its
+# driver, Selenium and Pillow for the page's tests.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
@@ -17,6 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang libclang-rt-14-dev
+  parallel
   emscripten
   chromium chromium-driver python3-selenium python3-pil
 )

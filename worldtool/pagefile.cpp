@@ -7,7 +7,9 @@
 #include "worldtool/json.h"
 #include "worldtool/picture.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,17 +24,14 @@ std::string colourCode(const Node* node) {
 std::string bytesOf(const EmbeddedFile& file) { return std::string(reinterpret_cast<const char*>(file.data), file.size); }
 
 // Names and maps go in as one character per byte: they need not be UTF-8.
-std::string pageData(const std::vector<PageMap>& maps) {
-    std::string json = "{\"nodes\":[";
+void writeData(JsonWriter& json, const std::vector<PageMap>& maps) {
+    json.beginObject().key("nodes").beginArray();
     for (int id = 0; id < nextid; id++)
-        json += std::string(id ? "," : "") + "{\"name\":" + jsonString(nodelist[id]->name) + ",\"colour\":\"" +
-                colourCode(nodelist[id]) + "\"}";
-    json += "],\"maps\":[";
-    for (size_t i = 0; i < maps.size(); i++)
-        json += std::string(i ? "," : "") + "{\"name\":" + jsonString(maps[i].name) +
-                ",\"text\":" + jsonString(maps[i].text) + "}";
-    json += "],\"generator\":\"" + base64(bytesOf(PAGE_GENERATOR)) + "\"}";
-    return json;
+        json.beginObject().key("name").string(nodelist[id]->name).key("colour").string(colourCode(nodelist[id])).endObject();
+    json.endArray().key("maps").beginArray();
+    for (const PageMap& map : maps)
+        json.beginObject().key("name").string(map.name).key("text").string(map.text).endObject();
+    json.endArray().key("generator").string(base64(bytesOf(PAGE_GENERATOR))).endObject();
 }
 
 } // namespace
@@ -49,8 +48,20 @@ std::string scriptSafe(const std::string& json) {
     return safe;
 }
 
-std::string pageFile(const std::vector<PageMap>& maps) {
-    std::string page = bytesOf(PAGE_TEMPLATE);
-    page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(pageData(maps)));
-    return page;
+int pageFile(const std::vector<PageMap>& maps, std::string& page) {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* text = open_memstream(&data, &size);
+    if (!text)
+        return errno;
+    JsonWriter json(text);
+    writeData(json, maps);
+    int error = std::fclose(text) == 0 ? 0 : errno;
+    std::string written(data ? data : "", size);
+    std::free(data);
+    if (error)
+        return error;
+    page = bytesOf(PAGE_TEMPLATE);
+    page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(written));
+    return 0;
 }

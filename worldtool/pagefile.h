@@ -10,8 +10,9 @@ struct PageMap {
     std::string text; // the map file's bytes, as they are
 };
 
-// The page for the registry as it stands and `maps`, in that order in the page's map list.
-std::string pageFile(const std::vector<PageMap>& maps);
+// Makes the page for the registry as it stands and `maps`, in that order in the page's map list.
+// Returns 0, or the errno value of a failure to make it (no memory).
+int pageFile(const std::vector<PageMap>& maps, std::string& page);
 
 // JSON text made safe inside an HTML script element: every "<" written as \u003c, so that no
 // string in it can end the element early or open a comment.
