@@ -3,7 +3,9 @@
 "use strict";
 
 const MapFiles = (() => {
-  const MAX_BYTES = 256 * 1024; // a map of 2,500 ids of 3 digits is 10,050 bytes
+  // A map of 2,500 ids of 3 digits is 10,050 bytes; a file past this is no map, and reading it
+  // whole (into the page, then the module) would only cost memory.
+  const MAX_BYTES = 16 * 1024 * 1024;
 
   function tooLarge(name, size) {
     return size > MAX_BYTES

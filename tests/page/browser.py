@@ -24,11 +24,12 @@ def check(condition, message):
         raise Failure(message)
 
 
-def browser_flags(profile, window):
+def browser_flags(profile, window, scale):
     flags = [
         "--headless=new",
         f"--user-data-dir={profile}",
         f"--window-size={window[0]},{window[1]}",
+        f"--force-device-scale-factor={scale}",
         # Nothing of the browser's own may reach the network either.
         "--disable-background-networking",
         "--disable-component-update",
@@ -47,7 +48,7 @@ def browser_flags(profile, window):
 class Browser:
     """One browser with one tab, started with its own fresh profile and stopped with it."""
 
-    def __init__(self, window):
+    def __init__(self, window, scale=1):
         for program in (CHROMIUM, CHROMEDRIVER):
             check(os.access(program, os.X_OK), f"{program} is missing: install Debian's chromium and chromium-driver")
         try:
@@ -60,7 +61,7 @@ class Browser:
         os.mkdir(self.downloads)
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in browser_flags(self.profile, window):
+        for flag in browser_flags(self.profile, window, scale):
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
         options.set_capability("unhandledPromptBehavior", "ignore")

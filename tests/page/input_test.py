@@ -158,7 +158,7 @@ def opened_map(context):
 @pt.case("a-file-far-larger-than-a-map-is-refused")
 def too_large(context):
     browser = context.open(context.page(), "#seed=1")
-    path = context.game.write("world/huge.map", b"1 " * 200000)
+    path = context.game.write("world/huge.map", b"1 " * (8 * 1024 * 1024 + 1))
     open_file(browser, path)
     browser.wait(lambda: "far more than a map file holds" in browser.text("messages"), "the refusal",
                  give_up=browser.page_problems)

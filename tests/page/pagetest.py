@@ -149,10 +149,11 @@ class Context:
         self.worldtool("page", "-o", name, *maps)
         return self.game.path(name)
 
-    def open(self, path, hash_text="", window=WINDOW):
-        """Starts the browser (once) and opens the page from file://, waiting until it is ready."""
+    def open(self, path, hash_text="", window=WINDOW, scale=1):
+        """Starts the browser (once, with `scale` device pixels to a CSS pixel) and opens the page
+        from file://, waiting until it is ready."""
         if self.browser is None:
-            self.browser = Browser(window)
+            self.browser = Browser(window, scale)
         self.browser.open(path, hash_text)
         return self.browser
 
@@ -178,11 +179,12 @@ def check_page_kept_to_itself(browser, page_path):
 
 # --- pixels ---
 
-def cell_centres(state, width, height):
-    """Where each cell's centre lies on the canvas by the view's zoom and centre, for every cell
-    whose middle third is on the canvas: {(x, y): (px, py)}. Taken from what zoom and position mean
-    (CSS pixels per cell, the cell position at the canvas's centre), not from the page's drawing."""
-    zoom = state["zoom"]
+def cell_centres(state, width, height, ratio=1):
+    """Where each cell's centre lies on a canvas of width x height device pixels, `ratio` of them
+    to a CSS pixel, by the view's zoom and centre, for every cell whose middle third is on it:
+    {(x, y): (px, py)}. Taken from what zoom and position mean (CSS pixels per cell, the cell
+    position at the canvas's centre), not from the page's drawing."""
+    zoom = state["zoom"] * ratio
     centres = {}
     for x in range(SIZE):
         px = width / 2 + (x + 0.5 - state["x"]) * zoom

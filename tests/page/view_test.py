@@ -46,7 +46,8 @@ def check_pixels(context, browser, cells, highlight=None, every_cell=False):
     pixel of the world's square has one node's colour: no blur, no seam."""
     nodes = context.game.node_list()
     image = browser.canvas_pixels()
-    centres = pt.cell_centres(browser.state(), image.width, image.height)
+    ratio = image.width / canvas_box(browser)["width"]
+    centres = pt.cell_centres(browser.state(), image.width, image.height, ratio)
     if every_cell:
         pt.equal(len(centres), pt.SIZE * pt.SIZE, "cells whose middle shows")
     wrong = []
@@ -66,13 +67,16 @@ def check_pixels(context, browser, cells, highlight=None, every_cell=False):
         pt.equal(stray, set(), "colours inside the world that no node has")
 
 
-def pixels(context, hash_text, every_cell):
-    browser = map_page(context, hash_text)
+def pixels(context, hash_text, every_cell, scale=1):
+    browser = context.open(map_page_file(context), hash_text, scale=scale)
+    pt.equal(browser.run("return devicePixelRatio"), scale, "device pixels to a CSS pixel")
     check_pixels(context, browser, shown_reference(context, browser), every_cell=every_cell)
 
 
 pt.table("pixels", [
     ("seed-1400-fitted", "#seed=1400", True),
+    ("seed-1400-fitted-at-twice-the-pixel-density", "#seed=1400", True, 2),
+    ("seed-1400-close-at-one-and-a-half-the-pixel-density", "#seed=1400&zoom=29.3&x=30&y=22", False, 1.5),
     ("seed-1400-close", "#seed=1400&zoom=37.5&x=10.5&y=30.25", False),
     ("seed-range-start-fitted", "#seed=-2147483648", True),
     ("seed-range-start-close", "#seed=-2147483648&zoom=23&x=40&y=8", False),
@@ -285,6 +289,32 @@ def drag_pans(context):
         .move_by_offset(100, -60).release().perform()
     state = browser.state()
     pt.equal((round(state["x"], 6), round(state["y"], 6)), (20.0, 28.0), "the centre after a drag of 100, -60 pixels")
+    check_pixels(context, browser, context.generated(MAP_SEED))
+
+
+@pt.case("a-pinch-zooms-about-the-fingers")
+def pinch_zoom(context):
+    from selenium.webdriver.common.actions import interaction
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    browser = map_page(context, "#seed=1400")
+    before = browser.state()
+    box = canvas_box(browser)
+    x, y = int(box["x"] + box["width"] / 2), int(box["y"] + box["height"] / 2)
+    actions = ActionBuilder(browser.driver)
+    fingers = [actions.add_pointer_input(interaction.POINTER_TOUCH, f"finger{i}") for i in (1, 2)]
+    for finger, side in zip(fingers, (-1, 1)):
+        finger.create_pointer_move(x=x + side * 50, y=y)
+        finger.create_pointer_down()
+    for step in range(1, 6):  # the fingers spread from 100 to 200 pixels apart
+        for finger, side in zip(fingers, (-1, 1)):
+            finger.create_pointer_move(x=x + side * (50 + 10 * step), y=y, duration=20)
+    for finger in fingers:
+        finger.create_pointer_up(0)
+    actions.perform()
+    after = browser.state()
+    pt.check(abs(after["zoom"] / before["zoom"] - 2) < 0.02, f"the zoom went from {before['zoom']} to {after['zoom']}")
+    pt.check(abs(after["x"] - before["x"]) < 0.1 and abs(after["y"] - before["y"]) < 0.1,
+             f"the centre between the fingers moved from {before} to {after}")
     check_pixels(context, browser, context.generated(MAP_SEED))
 
 

@@ -53,6 +53,15 @@ TEST(Page, WithoutAMapWritesAPageForSeedsAlone) {
     EXPECT_FALSE(dir.exists("world/world.html"));
 }
 
+TEST(Page, WithADashGoesToStandardOutput) {
+    GameDir dir;
+    Outcome outcome = worldtool(dir, {"page", "-o", "-"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(isJson(pageData(outcome.out))) << outcome.out.substr(0, 200);
+    EXPECT_NE(outcome.err.find("Wrote the world page standard output"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(dir.exists("world/world.html"));
+}
+
 TEST(Page, EmbedsEveryMapGivenInTheirOrder) {
     GameDir dir;
     dir.write("b.map", mapText([](int, int) { return 2; }));
