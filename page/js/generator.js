@@ -32,13 +32,18 @@ const Generator = (() => {
       return size > 0 ? decoder.decode(new Uint8Array(api.memory.buffer, api.outputText(), size)) : "";
     }
 
-    // Calls an entry point: its result and its text answer, read before the module's own log
-    // lines (which go to the browser's console, as the programs' go to theirs) replace it.
-    function call(entry, ...args) {
-      const result = entry(...args);
-      const text = answer(api.outputSize());
+    // The module's own log lines go to the browser's console, as the programs' go to theirs.
+    function passLog() {
       const logged = api.takeLog();
       if (logged > 0) for (const line of answer(logged).trimEnd().split("\n")) console.warn(`generator: ${line}`);
+    }
+
+    // Calls an entry point that answers in text: its result and the text, read before the log's
+    // lines replace it.
+    function ask(entry, ...args) {
+      const result = entry(...args);
+      const text = answer(api.outputSize());
+      passLog();
       return { result, text };
     }
 
@@ -53,13 +58,14 @@ const Generator = (() => {
 
     // The generator's node names the node list lacks; none when it has them all.
     function missingNodes() {
-      const { text } = call(api.missingNodes);
+      const { text } = ask(api.missingNodes);
       return text === "" ? [] : text.split(", ");
     }
 
     // The cells of the world of `seed`, as worldtool generate --seed writes them.
     function generate(seed) {
-      call(api.generateSeed, seed);
+      api.generateSeed(seed);
+      passLog();
       return cells();
     }
 
@@ -67,7 +73,7 @@ const Generator = (() => {
     // where the file departs from the format, as worldtool info reports it.
     function read(bytes) {
       put(bytes);
-      const { result: count, text } = call(api.readMap);
+      const { result: count, text } = ask(api.readMap);
       const lines = count > 0 ? text.trimEnd().split("\n") : [];
       const deviations = lines.map((line) => {
         const [kind, at, token, message] = line.split("\t");

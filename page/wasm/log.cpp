@@ -4,21 +4,22 @@
 
 #include "core/log.h"
 
-std::string process = "PAGE";
-
 namespace {
 
 std::string kept;
 
+struct LevelWord {
+    int level;
+    const char* word;
+};
+
+const LevelWord LEVEL_WORDS[] = {{LOG_WARNING, "WARNING: "}, {LOG_ERROR, "ERROR: "}, {LOG_INFO, "INFO: "}};
+
 const char* levelWord(int level) {
-    switch (level) {
-    case LOG_WARNING:
-        return "WARNING: ";
-    case LOG_ERROR:
-        return "ERROR: ";
-    default:
-        return "";
-    }
+    for (const LevelWord& entry : LEVEL_WORDS)
+        if (entry.level == level)
+            return entry.word;
+    return "";
 }
 
 } // namespace
