@@ -156,15 +156,18 @@ const App = (() => {
     Gestures.attach(view, (cell) => hover.show(world, cell));
     view.onChange((state) => world && writeAddress(Address.format(world.source, state)));
     setUpTools();
-    view.resize();
-    new ResizeObserver(([entry]) => view.resize(entry)).observe(byId("world"), { box: "device-pixel-content-box" });
     follow(location.hash);
     window.addEventListener("hashchange", () => follow(location.hash));
-    // The next frame shows the world drawn above.
-    requestAnimationFrame(() => {
+    // The canvas takes its size once the page is laid out, in the first frame, and the view paints
+    // there; that frame shows the first world.
+    let painted = false;
+    new ResizeObserver(([entry]) => {
+      view.resize(entry);
+      if (painted) return;
+      painted = true;
       performance.mark("world-painted");
       document.documentElement.dataset.state = "ready";
-    });
+    }).observe(byId("world"), { box: "device-pixel-content-box" });
   }
 
   start();
