@@ -35,12 +35,16 @@ const App = (() => {
     hover.show(null, null);
   }
 
+  function sayMissing() {
+    messages.problem(`The node list lacks ${missing.join(", ")}, which the generator places: ` +
+      "no seed's world can be shown. Make the page in the game directory (worldtool page).");
+  }
+
   // The world of a seed; with the node list lacking the generator's nodes, only the reason.
   function showSeed(seed) {
     messages.clear();
     if (missing.length > 0) {
-      messages.problem(`The node list lacks ${missing.join(", ")}, which the generator places: ` +
-        "no seed's world can be shown. Make the page in the game directory (worldtool page).");
+      sayMissing();
       return false;
     }
     byId("seed-input").value = String(seed);
@@ -157,6 +161,8 @@ const App = (() => {
     view.onChange((state) => world && writeAddress(Address.format(world.source, state)));
     setUpTools();
     follow(location.hash);
+    // A map shown at first says nothing of seeds; without a world, showing a seed has said it.
+    if (missing.length > 0 && world) sayMissing();
     window.addEventListener("hashchange", () => follow(location.hash));
     // The canvas takes its size once the page is laid out, in the first frame, and the view paints
     // there; that frame shows the first world.
@@ -172,5 +178,6 @@ const App = (() => {
 
   start();
 
-  return { showSeed, view: () => view, world: () => world, generator: () => generator };
+  // For the page's tests and its benchmark, which read what the page shows and made.
+  return { view: () => view, world: () => world, generator: () => generator };
 })();

@@ -132,7 +132,6 @@ const View = (() => {
     return {
       canvas,
       state,
-      world: () => world,
       onChange: (listener) => listeners.push(listener),
 
       // Follows the canvas's size on the page; called whenever it changes, with the resize

@@ -192,6 +192,8 @@ def missing_nodes(context):
     context.game.write("world/map", "1 " * 50 + "\n")
     browser = context.open(context.page())
     pt.equal(browser.text("world-title"), "Map world/map", "the map, still shown")
+    opening = browser.text("messages")
+    pt.check(f"The node list lacks {lacking}, which the generator places" in opening, f"the message {opening!r}")
     type_seed(browser, "5")
     messages = browser.text("messages")
     pt.check(f"The node list lacks {lacking}, which the generator places" in messages, f"the message {messages!r}")
