@@ -8,6 +8,7 @@ const Gestures = (() => {
   const LINE_PIXELS = 16; // a wheel "line" in pixels
   const KEY_FACTOR = 1.25;
   const BIG_STEP = 10; // cells per arrow key with Shift
+  const CURSOR_RINGS = ["#000000", "#ffffff"]; // outside in, one device pixel each
 
   const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
   const middle = (a, b) => ({ x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 });
@@ -17,17 +18,30 @@ const Gestures = (() => {
     const canvas = view.canvas;
     const pointers = new Map(); // pointer id -> its last client point
     let keyboardCursor = false;
+    let cursor = null; // the cell it outlines and names, when it is on
+
+    view.addLayer((context, cellBox) => {
+      if (!cursor) return;
+      const box = cellBox(cursor.x, cursor.y);
+      CURSOR_RINGS.forEach((colour, ring) => {
+        context.strokeStyle = colour;
+        context.lineWidth = 1;
+        context.strokeRect(box.left + ring + 0.5, box.top + ring + 0.5, box.width - 2 * ring - 1,
+          box.height - 2 * ring - 1);
+      });
+    });
 
     function nameCentre() {
-      const cell = view.centreCell();
-      view.setCursor(cell);
-      name(cell);
+      cursor = view.centreCell();
+      view.repaint();
+      name(cursor);
     }
 
     function endCursor() {
       if (!keyboardCursor) return;
       keyboardCursor = false;
-      view.setCursor(null);
+      cursor = null;
+      view.repaint();
     }
 
     canvas.addEventListener("pointerdown", (event) => {

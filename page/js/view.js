@@ -1,8 +1,9 @@
 // The world on the canvas: one square per cell in its node's colour. The cells are one pixel each
 // in a small picture of the world, drawn onto the canvas enlarged without smoothing: each canvas
 // pixel takes the colour of the cell its centre falls in, so the squares stay sharp at every
-// zoom and tile without seams. The view is a zoom (CSS pixels per cell) and the cell position at
-// the canvas's centre; a view that fits the window keeps fitting it as the window changes.
+// zoom and tile without seams. Layers (such as the keyboard's cursor) are drawn over the cells. The
+// view is a zoom (CSS pixels per cell) and the cell position at the canvas's centre; a view that
+// fits the window keeps fitting it as the window changes.
 "use strict";
 
 const View = (() => {
@@ -12,7 +13,6 @@ const View = (() => {
   const OUTSIDE = "#1e1f22"; // around the world, the page's own background
   const NO_NODE = [0, 0, 0]; // a cell no map line reaches: the viewer's background
   const DIM_KEEP = 0.25; // the share of its colour a cell keeps while another node is highlighted
-  const CURSOR_COLOURS = ["#000000", "#ffffff"];
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
 
@@ -32,7 +32,7 @@ const View = (() => {
     let centreY = SIZE / 2;
     let fitted = true;
     let highlight = null;
-    let cursor = null; // the cell the keyboard names, outlined
+    const layers = []; // drawn over the cells, in order
     let width = 1; // the canvas in device pixels
     let height = 1;
     let ratio = 1;
@@ -46,6 +46,13 @@ const View = (() => {
     function indexAt(p, origin) {
       const index = Math.floor((p + 0.5 - origin) / scale());
       return index >= 0 && index < SIZE ? index : null;
+    }
+
+    // Where a cell lies on the canvas, in whole device pixels.
+    function cellBox(x, y) {
+      const left = edge(originX(), x);
+      const top = edge(originY(), y);
+      return { left, top, width: edge(originX(), x + 1) - left, height: edge(originY(), y + 1) - top };
     }
 
     function colourOf(id) {
@@ -82,21 +89,9 @@ const View = (() => {
       context.fillRect(0, 0, width, height);
       if (!world) return;
       if (pictureStale) makePicture();
-      const ox = originX();
-      const oy = originY();
       context.imageSmoothingEnabled = false;
-      context.drawImage(picture, ox, oy, SIZE * scale(), SIZE * scale());
-      if (cursor) {
-        const left = edge(ox, cursor.x);
-        const top = edge(oy, cursor.y);
-        const right = edge(ox, cursor.x + 1);
-        const bottom = edge(oy, cursor.y + 1);
-        CURSOR_COLOURS.forEach((colour, ring) => {
-          context.strokeStyle = colour;
-          context.lineWidth = 1;
-          context.strokeRect(left + ring + 0.5, top + ring + 0.5, right - left - 2 * ring - 1, bottom - top - 2 * ring - 1);
-        });
-      }
+      context.drawImage(picture, originX(), originY(), SIZE * scale(), SIZE * scale());
+      for (const layer of layers) layer(context, cellBox);
     }
 
     function state() {
@@ -157,7 +152,6 @@ const View = (() => {
       show(next) {
         world = next;
         pictureStale = true;
-        cursor = null;
         changed();
       },
 
@@ -216,10 +210,15 @@ const View = (() => {
         changed();
       },
 
-      setCursor(cell) {
-        cursor = cell;
+      // Adds a layer: `draw(context, cellBox)` paints over the cells each time the view is painted,
+      // cellBox(x, y) giving where a cell lies in device pixels.
+      addLayer(draw) {
+        layers.push(draw);
         askPaint();
       },
+
+      // Paints again, for a layer whose content changed.
+      repaint: askPaint,
 
       // The cell at a client point, or null off the world.
       cellAt(clientX, clientY) {

@@ -4,8 +4,8 @@ address kept in step with the view, the window's size, the mouse, the wheel, the
 PNG export."""
 
 import io
+import math
 import os
-import re
 import sys
 import time
 import urllib.parse
@@ -96,7 +96,6 @@ def point_at(browser, cell):
 
 def move_to(browser, cell):
     """Moves the real pointer over a cell."""
-    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
     x, y = point_at(browser, cell)
     actions = ActionBuilder(browser.driver)
@@ -132,6 +131,16 @@ def keys_name_centre(context):
     state = browser.state()
     pt.equal((state["x"], state["y"]), (28, 27), "the centre after 3 right and 2 down")
     pt.equal(browser.text("hover"), hover_line(context, cells, (28, 27)), "the hover line")
+    image = browser.canvas_pixels()
+    # The centre cell's corner lies at the canvas's centre: its first pixel is the first whose own
+    # centre lies past that point.
+    left, top = math.ceil(image.width / 2 - 0.5), math.ceil(image.height / 2 - 0.5)
+    nodes = context.game.node_list()
+    pt.equal((image.getpixel((left, top)), image.getpixel((left + 1, top + 1))), ((0, 0, 0), (255, 255, 255)),
+             "the outline of the centre cell, black then white")
+    middle = int(fitted / 2)
+    pt.equal(image.getpixel((left + middle, top + middle)), pt.expected_colour(nodes, cells[28][27]),
+             "the centre cell's own colour inside its outline")
     canvas.send_keys(Keys.SHIFT + Keys.ARROW_LEFT)
     pt.equal(browser.state()["x"], 18, "the centre after Shift+left, ten cells")
     canvas.send_keys("+")
@@ -167,7 +176,7 @@ def legend_counts(context):
 
 
 def legend_button(browser, node):
-    return browser.run(f"return document.querySelectorAll('#legend button')[arguments[0]]",
+    return browser.run("return document.querySelectorAll('#legend button')[arguments[0]]",
                        [row[0] for row in legend_rows(browser)].index(node))
 
 
