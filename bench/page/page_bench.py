@@ -130,13 +130,11 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    met = [
-        show(f"generation per world, median of {ROUNDS} rounds of {WORLDS} seeds", in_module, "native", native_ns,
-             "ns", GENERATION_GOAL),
-        show(f"opening to the first painted world, median of {openings} openings", statistics.median(ours),
-             "empty page", statistics.median(theirs), "ms", OPENING_GOAL),
-    ]
+    met = [show(f"generation per world, median of {ROUNDS} rounds of {WORLDS} seeds", in_module, "native", native_ns,
+                "ns", GENERATION_GOAL)]
     print(f"  (the page's generate(), which also copies each world's cells out: {in_page:.1f} ns)")
+    met.append(show(f"opening to the first painted world, median of {openings} openings", statistics.median(ours),
+                    "empty page", statistics.median(theirs), "ms", OPENING_GOAL))
     print("page size with an embedded map:")
     print(f"  {size} bytes (goal: under {SIZE_GOAL})")
     met.append(size < SIZE_GOAL)
