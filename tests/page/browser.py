@@ -6,6 +6,8 @@ import io
 import json
 import os
 import shutil
+import signal
+import subprocess
 import tempfile
 import time
 
@@ -13,6 +15,7 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 SIZE = 50
 READY_SECONDS = 20
+STOP_SECONDS = 10
 
 
 class Failure(Exception):
@@ -46,7 +49,10 @@ def browser_flags(profile, window, scale):
 
 
 class Browser:
-    """One browser with one tab, started with its own fresh profile and stopped with it."""
+    """One browser with one tab, started with its own fresh profile and stopped with it. The test
+    starts Chromium itself and has chromedriver attach to it at 127.0.0.1: given the browser to
+    start, chromedriver would reach it, and Selenium chromedriver, at "localhost", a name that a
+    minimal system without /etc/hosts does not resolve."""
 
     def __init__(self, window, scale=1):
         for program in (CHROMIUM, CHROMEDRIVER):
@@ -54,18 +60,33 @@ class Browser:
         try:
             from selenium import webdriver
             from selenium.webdriver.chrome.service import Service
+            from selenium.webdriver.common import utils
         except ImportError:
             raise Failure("Selenium is missing: install Debian's python3-selenium")
+
+        class LoopbackService(Service):
+            @property
+            def service_url(self):
+                return f"http://127.0.0.1:{self.port}"
+
+            def is_connectable(self):
+                return utils.is_connectable(self.port, "127.0.0.1")
+
         self.profile = tempfile.mkdtemp(prefix="quillonmarsh-page-browser-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in browser_flags(self.profile, window, scale):
-            options.add_argument(flag)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-        options.set_capability("unhandledPromptBehavior", "ignore")
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.process = None
+        self.driver = None
+        try:
+            port = self.start_chromium(window, scale)
+            options = webdriver.ChromeOptions()
+            options.debugger_address = f"127.0.0.1:{port}"
+            options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+            options.set_capability("unhandledPromptBehavior", "ignore")
+            self.driver = webdriver.Chrome(service=LoopbackService(CHROMEDRIVER), options=options)
+        except BaseException:
+            self.stop()
+            raise
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
                                     {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
@@ -73,6 +94,23 @@ class Browser:
                                     {"behavior": "allow", "downloadPath": self.downloads})
         self.console = []
         self.requests = []
+
+    def start_chromium(self, window, scale):
+        """Starts Chromium on a blank tab with its debugging port chosen by itself; returns the port."""
+        errors = open(os.path.join(self.profile, "chromium.log"), "wb")
+        self.process = subprocess.Popen(
+            [CHROMIUM, *browser_flags(self.profile, window, scale), "--remote-debugging-port=0", "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=errors, stderr=errors, start_new_session=True)
+        announced = os.path.join(self.profile, "DevToolsActivePort")
+        self.wait(lambda: os.path.exists(announced) and os.path.getsize(announced) > 0 or self.process.poll() is not None,
+                  "Chromium to open its debugging port", give_up=self.chromium_log)
+        check(self.process.poll() is None, f"Chromium ended at its start: {self.chromium_log()}")
+        with open(announced) as port:
+            return int(port.readline())
+
+    def chromium_log(self):
+        with open(os.path.join(self.profile, "chromium.log"), errors="replace") as written:
+            return written.read()[-2000:]
 
     def open(self, path, hash_text=""):
         self.driver.get("about:blank")
@@ -134,8 +172,16 @@ class Browser:
 
     def stop(self):
         try:
-            self.driver.quit()
+            if self.driver:
+                self.driver.quit()
         finally:
+            if self.process:
+                self.process.terminate()
+                try:
+                    self.process.wait(STOP_SECONDS)
+                except subprocess.TimeoutExpired:
+                    os.killpg(self.process.pid, signal.SIGKILL)  # the group it leads: its own processes
+                    self.process.wait()
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
