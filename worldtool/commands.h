@@ -8,7 +8,8 @@ class Map;
 
 constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
 
-// Exit statuses: a check that finds a difference or a deviation answers 1, a failure 2.
+// Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
+// together) answers 1, a failure 2.
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_DIFFERENT = 1;
 constexpr int STATUS_FAILED = 2;
@@ -20,6 +21,7 @@ int infoCommand(int argc, char** argv, FILE* out);
 int generateCommand(int argc, char** argv, FILE* out);
 int diffCommand(int argc, char** argv, FILE* out);
 int findCommand(int argc, char** argv, FILE* out);
+int mergeCommand(int argc, char** argv, FILE* out);
 
 // The start-up that every program of the game runs: mod script, then the node registry.
 void startGame();

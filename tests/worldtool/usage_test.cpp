@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find"};
+const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge"};
 
 TEST(Usage, HelpOfTheProgramListsEveryCommand) {
     GameDir dir(GameDir::EMPTY);
@@ -85,6 +85,8 @@ const BadLine BAD_LINES[] = {
     {{"find", "--limit", "0"}, "--limit needs a whole number from 1"},
     {{"find", "--json=1"}, "--json takes no value"},
     {{"find", "7"}, "unexpected argument \"7\""},
+    {{"merge"}, "merge: needs the output files of the shards"},
+    {{"merge", "--json"}, "merge: unknown option --json"},
 };
 
 TEST(Usage, MistakesAreOneErrorLineAndTouchNothing) {
