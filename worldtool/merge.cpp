@@ -2,7 +2,7 @@
 // search of the whole range prints, once they are shown to fit: the same search, every shard
 // once, each finished and whole.
 #include "worldtool/commands.h"
-#include "core/game.h"
+#include "core/log.h"
 #include "worldtool/matchline.h"
 #include "worldtool/options.h"
 #include "worldtool/shardline.h"

@@ -4,8 +4,6 @@
 #include "worldtool/search.h"
 
 #include "terrain/libcrand.h"
-#include "core/node.h"
-#include "terrain/nodenames.h"
 #include "terrain/terrain.h"
 
 #include <algorithm>
@@ -133,14 +131,6 @@ Figures figuresOf(const Survey& survey) {
 bool Criteria::accepts(const Figures& figures) const {
     return within(lakes, figures.lakes) && within(trees, figures.trees) && atLeast(minOre, figures.ore) &&
            atLeast(longestFlat, figures.longestFlat);
-}
-
-std::string missingGeneratorNodes() {
-    std::string missing;
-    for (const char* name : GENERATED_NODES)
-        if (!Node::findNodeByName(name))
-            missing += (missing.empty() ? "" : ", ") + std::string(name);
-    return missing;
 }
 
 Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
