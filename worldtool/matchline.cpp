@@ -36,6 +36,27 @@ std::optional<Match> readMatchLine(std::string_view line, bool json) {
     return match;
 }
 
+std::optional<int64_t> countMatchLines(std::string_view lines, bool json, SeedRange seeds, std::string& problem) {
+    int64_t count = 0, previous = seeds.first - 1;
+    for (size_t start = 0; start < lines.size(); count++) {
+        size_t end = lines.find('\n', start);
+        std::optional<Match> match = readMatchLine(lines.substr(start, end - start), json);
+        std::string where = std::to_string(count + 1) + ": ";
+        if (!match) {
+            problem = where + "not a match line of " + (json ? "JSON Lines" : "text") + " output";
+            return std::nullopt;
+        }
+        if (match->seed <= previous || match->seed > seeds.last) {
+            problem = where + "seed " + std::to_string(match->seed) + " out of order or outside the seeds " +
+                      std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
+            return std::nullopt;
+        }
+        previous = match->seed;
+        start = end + 1;
+    }
+    return count;
+}
+
 std::optional<std::vector<int64_t>> numbersIn(std::string_view line) {
     std::vector<int64_t> numbers;
     for (size_t i = 0; i < line.size();) {

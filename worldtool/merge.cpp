@@ -63,27 +63,15 @@ std::optional<ShardFile> readShardFile(const std::string& path) {
                 ": the output of a shard that did not finish, a file cut short, or not the output of find --shard");
         return std::nullopt;
     }
-    SeedRange seeds = shard->seeds();
-    int64_t count = 0, previous = seeds.first - 1;
-    for (size_t start = 0, lineNumber = 1; start < lastStart; lineNumber++) {
-        size_t end = content.find('\n', start);
-        std::optional<Match> match = readMatchLine(std::string_view(content).substr(start, end - start), shard->json);
-        std::string where = path + ":" + std::to_string(lineNumber) + ": ";
-        if (!match) {
-            problem(where + "not a match line of " + (shard->json ? "JSON Lines" : "text") + " output");
-            return std::nullopt;
-        }
-        if (match->seed <= previous || match->seed > seeds.last) {
-            problem(where + "seed " + std::to_string(match->seed) + " out of order or outside the shard's seeds " +
-                    std::to_string(seeds.first) + " to " + std::to_string(seeds.last));
-            return std::nullopt;
-        }
-        previous = match->seed;
-        count++;
-        start = end + 1;
+    std::string wrong;
+    std::optional<int64_t> count =
+        countMatchLines(std::string_view(content).substr(0, lastStart), shard->json, shard->seeds(), wrong);
+    if (!count) {
+        problem(path + ":" + wrong);
+        return std::nullopt;
     }
-    if (count != shard->matches) {
-        problem(path + " holds " + std::to_string(count) + " match lines, but its shard line says " +
+    if (*count != shard->matches) {
+        problem(path + " holds " + std::to_string(*count) + " match lines, but its shard line says " +
                 std::to_string(shard->matches));
         return std::nullopt;
     }

@@ -237,7 +237,7 @@ const BadSet BAD_SETS[] = {
          d.write("both.txt", d.read(files[0]) + d.read(files[1]));
          return std::vector<std::string>{"both.txt", files[2], files[3]};
      },
-     {"merge: both.txt:1: seed ", " out of order or outside the shard's seeds 1000 to 1999",
+     {"merge: both.txt:1: seed ", " out of order or outside the seeds 1000 to 1999",
       "merge: shards 0, 1 of 4 are missing"}},
     {"AShardLineAmongTheMatches",
      [](const GameDir& d) {
@@ -256,7 +256,7 @@ const BadSet BAD_SETS[] = {
          files.push_back("moved.txt");
          return files;
      },
-     {"merge: moved.txt:1: seed ", " out of order or outside the shard's seeds 1000 to 1999",
+     {"merge: moved.txt:1: seed ", " out of order or outside the seeds 1000 to 1999",
       "merge: shard 1 of 4 is missing"}},
     {"AFileThatCannotBeRead",
      [](const GameDir& d) {
