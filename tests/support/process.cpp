@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,8 +60,11 @@ Process::Process(const Command& command) {
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || err < 0 || in < 0)
         throw std::runtime_error("cannot open the capture files in " + captureDir);
+    pid_t parent = getpid();
     child = fork();
     if (child == 0) {
+        if (command.endsWithTest && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent))
+            _exit(126);
         if (chdir(command.cwd.c_str()) != 0)
             _exit(126);
         dup2(in, 0);

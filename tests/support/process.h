@@ -14,6 +14,7 @@ struct Command {
     std::string cwd;
     std::vector<std::string> env; // "NAME=value", added to or replacing the test's environment
     bool mergeErrors = false;     // standard error into the same capture as standard output
+    bool endsWithTest = false;    // killed when the test process ends, however it ends (daemons)
 };
 
 struct Outcome {
