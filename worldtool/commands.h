@@ -1,4 +1,5 @@
-// The subcommands of worldtool and what they share: start-up, exit statuses, reading maps.
+// The subcommands of worldtool and what they share: start-up, exit statuses, the node list they
+// need, reading maps and writing what they make.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,9 @@
 class Map;
 
 constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
+
+// How error and log lines name the stream that results go to.
+constexpr const char* RESULTS_STREAM = "standard output";
 
 // Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
 // together) answers 1, a failure 2.
@@ -26,6 +30,21 @@ int mergeCommand(int argc, char** argv, FILE* out);
 // The start-up that every program of the game runs: mod script, then the node registry.
 void startGame();
 
-// Reads the map file at `path` through the core's reader into `map`, keeping its text in `text`
-// when asked. On failure logs one ERROR line for `command` and returns false.
-bool readMap(const std::string& command, const std::string& path, Map& map, std::string* text = nullptr);
+// Outside the game directory there is no node list, and every id would read as the unknown node.
+// Each logs one ERROR line for `command` and returns false when the registry lacks what it needs:
+// any node at all, or every node the generator places.
+bool haveNodeList(const std::string& command);
+bool haveGeneratorNodes(const std::string& command);
+
+// Reads the map file at `path` through the core's reader into `map`. On failure logs one ERROR
+// line for `command` and returns false.
+bool readMap(const std::string& command, const std::string& path, Map& map);
+
+// Writes `content` where an -o option named: "-" (or /dev/stdout, which in this program is not
+// where results go) to `out`; something other than a regular file, such as a device, a FIFO or a
+// symlink, straight through; a regular file, or a new one, replaced as a whole. On failure logs
+// one ERROR line for `command` and returns false.
+bool writeOutput(const std::string& command, const std::string& path, const std::string& content, FILE* out);
+
+// How a log line names where writeOutput wrote.
+std::string outputName(const std::string& path);

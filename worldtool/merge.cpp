@@ -6,7 +6,8 @@
 #include "worldtool/matchline.h"
 #include "worldtool/options.h"
 #include "worldtool/shardline.h"
-#include "worldtool/textfile.h"
+#include "core/fileerror.h"
+#include "core/readfile.h"
 
 #include <algorithm>
 #include <map>
@@ -50,7 +51,7 @@ std::string listed(const std::vector<std::pair<int64_t, int64_t>>& runs) {
 // Reads one shard's output; on a problem logs it and gives nothing.
 std::optional<ShardFile> readShardFile(const std::string& path) {
     std::string content;
-    if (int error = readTextFile(path, content)) {
+    if (int error = readFile(path, [&](const char* data, size_t size) { content.append(data, size); })) {
         problem(readFailure(path, error));
         return std::nullopt;
     }

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sched.h>
-#include <thread>
 
 std::string readmeRecipe(const std::string& heading, int index,
                          const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -41,16 +39,6 @@ std::string readmeRecipe(const std::string& heading, int index,
             block.replace(at, from.size(), to);
     }
     return block;
-}
-
-bool waitUntil(const std::function<bool()>& done, int seconds, std::chrono::milliseconds every) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(every);
-    }
-    return true;
 }
 
 std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir) {

@@ -1,9 +1,7 @@
 // What the tests of the README's cluster recipes share: the recipe blocks read from README.md
-// with the values a test run needs put in, waiting, and finding the processes of a shard.
+// with the values a test run needs put in, and finding the processes of a shard.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -14,10 +12,6 @@
 // the recipe changed, and the test must follow it.
 std::string readmeRecipe(const std::string& heading, int index,
                          const std::vector<std::pair<std::string, std::string>>& changes);
-
-// Polls `done` every `every` until it holds; false after `seconds`.
-bool waitUntil(const std::function<bool()>& done, int seconds,
-               std::chrono::milliseconds every = std::chrono::milliseconds(5));
 
 // The processes working in `dir` whose command line holds `words` one after the other.
 std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir);

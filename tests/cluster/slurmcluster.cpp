@@ -1,7 +1,6 @@
 // The test's own Slurm cluster.
 #include "tests/cluster/slurmcluster.h"
 
-#include "tests/cluster/recipe.h"
 
 #include <gtest/gtest.h>
 

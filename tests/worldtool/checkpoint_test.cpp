@@ -27,16 +27,6 @@ std::vector<std::string> searchOf(const std::vector<std::string>& criteria, int6
     return std::vector<std::string>{"find", "--from", std::to_string(from), "--to", std::to_string(to)} + criteria;
 }
 
-bool waitFor(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WAIT_SECONDS);
-    while (!done())
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
-}
-
 // The position a checkpoint file gives: every seed before it searched.
 int64_t nextOf(const std::string& checkpoint) {
     std::smatch next;
@@ -74,7 +64,7 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
 
     std::vector<std::string> argv = std::vector<std::string>{WORLDTOOL} + checkpointed;
     Process stopped(Command(argv, dir.path()));
-    ASSERT_TRUE(waitFor([&] { return dir.exists(CHECKPOINT); })) << "written before the search begins";
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT); }, WAIT_SECONDS)) << "written before the search begins";
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     stopped.kill(c.signal);
     Outcome first = stopped.wait(WAIT_SECONDS);
@@ -82,8 +72,9 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     EXPECT_NE(first.err.find("kept in checkpoint search.checkpoint; run the same command again to resume"),
               std::string::npos)
         << first.err;
-    if (c.output)
+    if (c.output) {
         EXPECT_FALSE(dir.exists(c.output)) << "no results before the search is done";
+    }
     int64_t next = nextOf(dir.read(CHECKPOINT));
     EXPECT_GT(next, c.options.size() > 1 ? seeds / 2 : 0) << "the position reached, not the start";
 
@@ -108,7 +99,7 @@ TEST(Checkpoint, WrittenEveryFewSecondsSoAKilledSearchLosesOnlyTheLastFew) {
     std::vector<std::string> search = searchOf({"--trees", "3", "-j", "1"}, -seeds / 2, seeds / 2);
     std::vector<std::string> checkpointed = search + std::vector<std::string>{"-o", "found.txt", "--checkpoint", CHECKPOINT};
     Process killed(Command(std::vector<std::string>{WORLDTOOL} + checkpointed, dir.path()));
-    ASSERT_TRUE(waitFor([&] { return dir.exists(CHECKPOINT) && nextOf(dir.read(CHECKPOINT)) > -seeds / 2; }))
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT) && nextOf(dir.read(CHECKPOINT)) > -seeds / 2; }, WAIT_SECONDS))
         << "a checkpoint with progress, written while the search runs";
     killed.kill(SIGKILL);
     killed.wait();
@@ -244,7 +235,7 @@ TEST(Checkpoint, RemovedOnceTheResultsAreWritten) {
 TEST(Find, SigtermWithoutACheckpointEndsLikeCtrlC) {
     GameDir dir;
     Process search(Command({WORLDTOOL, "find", "--lakes", "3", "--json", "-j", "2"}, dir.path()));
-    ASSERT_TRUE(waitFor([&] { return !search.outputSoFar().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !search.outputSoFar().empty(); }, WAIT_SECONDS));
     search.kill(SIGTERM);
     Outcome outcome = search.wait();
     ASSERT_EQ(outcome.exitCode, 143) << outcome.err;
