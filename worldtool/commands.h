@@ -13,11 +13,13 @@ constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
 constexpr const char* RESULTS_STREAM = "standard output";
 
 // Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
-// together) answers 1, a failure 2.
+// together) answers 1, a failure 2. find, run by schedulers that retry, tells the failures apart:
+// 1 for a file that could not be read or written, which a retry may mend, 2 for a mistake, and
+// the shell's 128 + N once stop signal N is handled.
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_DIFFERENT = 1;
 constexpr int STATUS_FAILED = 2;
-constexpr int STATUS_INTERRUPTED = 130; // the shell's status for a run ended by Ctrl-C
+constexpr int STATUS_RETRY = 1;
 
 // Each takes the subcommand's own argv (argv[0] is its name) and writes its results to `out`.
 int renderCommand(int argc, char** argv, FILE* out);

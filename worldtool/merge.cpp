@@ -1,13 +1,13 @@
 // worldtool merge: the outputs of the shards of one search put back together, exactly as one
 // search of the whole range prints, once they are shown to fit: the same search, every shard
 // once, each finished and whole.
-#include "worldtool/commands.h"
+#include "core/fileerror.h"
 #include "core/log.h"
+#include "core/readfile.h"
+#include "worldtool/commands.h"
 #include "worldtool/matchline.h"
 #include "worldtool/options.h"
 #include "worldtool/shardline.h"
-#include "core/fileerror.h"
-#include "core/readfile.h"
 
 #include <algorithm>
 #include <map>
@@ -19,14 +19,16 @@ namespace {
 const char* const COMMAND = "merge";
 
 const char* const HELP =
-    "usage: worldtool merge FILE...\n"
+    "usage: worldtool merge [-o MERGED] FILE...\n"
     "Puts together the outputs of the shards of one search (find --shard I/N -o FILE) and prints\n"
     "their matches in seed order: exactly the lines that one search of the whole range prints.\n"
     "It first checks that the files fit: each ends with the shard line that find writes once the\n"
     "shard is searched whole, all are shards of the same criteria, range and number of shards in\n"
     "the same form (text or JSON Lines), and together they hold every shard once. Each problem\n"
-    "is an ERROR line naming the file or the missing and doubled shards, and nothing is printed.\n"
-    "Exit status: 0 when merged, 1 when the files do not fit, 2 on a mistake on the command line.\n";
+    "is an ERROR line naming the file or the missing and doubled shards, and nothing is printed.\n\n"
+    "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n\n"
+    "Exit status: 0 when merged; 1 when the files do not fit or one cannot be read; 2 on a mistake\n"
+    "on the command line, or when MERGED cannot be written.\n";
 
 // One shard's output: its shard line and its match lines, with line feeds.
 struct ShardFile {
@@ -117,7 +119,9 @@ bool coverWhole(const std::vector<ShardFile>& files) {
 
 int mergeCommand(int argc, char** argv, FILE* out) {
     std::vector<std::string> paths;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, {}, paths, SIZE_MAX), HELP, out))
+    std::string output = "-";
+    std::vector<Option> options = {outputOption(COMMAND, output)};
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX), HELP, out))
         return *status;
     if (paths.empty()) {
         usageError(COMMAND, "needs the output files of the shards");
@@ -142,7 +146,8 @@ int mergeCommand(int argc, char** argv, FILE* out) {
         return STATUS_DIFFERENT;
     std::sort(files.begin(), files.end(),
               [](const ShardFile& a, const ShardFile& b) { return a.shard.shard.index < b.shard.shard.index; });
+    std::string merged;
     for (const ShardFile& file : files)
-        std::fwrite(file.matches.data(), 1, file.matches.size(), out);
-    return STATUS_OK;
+        merged += file.matches;
+    return writeOutput(COMMAND, output, merged, out) ? STATUS_OK : STATUS_FAILED;
 }

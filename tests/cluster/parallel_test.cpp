@@ -1,6 +1,6 @@
 // The README's GNU parallel recipe, run as written with the real parallel on local slots: 16
-// shards, one of them stopped by SIGTERM mid-run, then the same lines run again. The resumed
-// run reruns only that shard, from its checkpoint, and the merged output is exactly one search
+// shards, one of them stopped by SIGTERM mid-run, then the same lines run again. The rerun runs
+// only that shard, which resumes from its checkpoint, and the merged output is exactly one search
 // of the whole range.
 #include "tests/cluster/recipe.h"
 
@@ -46,35 +46,39 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     GameDir dir;
     Criteria twoLakes;
     twoLakes.lakes = 2;
-    int64_t size = seedsInSeconds(twoLakes, SHARD_SECONDS);
-    std::string last = std::to_string(SHARDS * size - 1);
+    std::string last = std::to_string(SHARDS * seedsInSeconds(twoLakes, SHARD_SECONDS) - 1);
     std::string recipe = readmeRecipe("### GNU parallel", 0,
-                                      {{"game=/srv/quillonmarsh/game", "game=" + dir.path()},
+                                      {{"-S host1,host2,host3 -j 1", "-S : -j 4"},
+                                       {"/srv/quillonmarsh/game", dir.path()},
                                        {"../build/worldtool/worldtool", WORLDTOOL},
-                                       {"-S host1,host2,host3 -j 1", "-S : -j 4"},
-                                       {"search=\"--lakes 3 --trees 4 --json\"", "search=\"--lakes 2 --json -j 1 --from 0 --to " + last + "\""},
-                                       {"shards=4096", "shards=" + std::to_string(SHARDS)}});
-    std::string stopped = std::to_string(STOPPED);
+                                       {"--lakes 3 --trees 4 --json", "--lakes 2 --json -j 1 --from 0 --to " + last},
+                                       {"4095", std::to_string(SHARDS - 1)},
+                                       {"4096", std::to_string(SHARDS)}});
+    std::string stopped = "shards/" + std::to_string(STOPPED);
 
     Process first(Command({"/bin/bash", "-c", recipe}, dir.path()));
-    ASSERT_TRUE(waitUntil([&] { return dir.exists("shards/" + stopped + ".checkpoint"); }, 120))
-        << "shard " << stopped << " never started:\n" << first.outputSoFar();
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(stopped + ".checkpoint"); }, 120))
+        << "shard " << STOPPED << " never started:\n" << first.outputSoFar();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<pid_t> shard = processesWith({"--shard", stopped + "/" + std::to_string(SHARDS)}, dir.path());
-    ASSERT_EQ(shard.size(), 1u) << "shard " << stopped << " ended before it could be stopped";
+    std::vector<pid_t> shard =
+        processesWith({"--shard", std::to_string(STOPPED) + "/" + std::to_string(SHARDS)}, dir.path());
+    ASSERT_EQ(shard.size(), 1u) << "shard " << STOPPED << " ended before it could be stopped";
     kill(shard.front(), SIGTERM);
     Outcome firstRun = first.wait(300);
-    EXPECT_EQ(exitValue(dir.read("shards.log"), "--shard " + stopped + "/"), "143") << dir.read("shards.log");
-    EXPECT_EQ(firstRun.exitCode, 1) << firstRun.err;
-    EXPECT_NE(firstRun.err.find("merge: shard " + stopped + " of 16 is missing"), std::string::npos) << firstRun.err;
-    EXPECT_FALSE(dir.exists("shards/" + stopped + ".jsonl"));
+    EXPECT_EQ(exitValue(dir.read("shards.log"), "--shard " + std::to_string(STOPPED) + "/"), "143")
+        << dir.read("shards.log");
+    EXPECT_EQ(firstRun.exitCode, 1) << "merge refuses the set without shard " << STOPPED << ":\n" << firstRun.err;
+    EXPECT_NE(firstRun.err.find("merge: shard " + std::to_string(STOPPED) + " of 16 is missing"), std::string::npos)
+        << firstRun.err;
     EXPECT_FALSE(dir.exists("matches.jsonl")) << "no merge from an incomplete set";
 
     Outcome resumed = run(Command({"/bin/bash", "-c", recipe}, dir.path()), 300);
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-    EXPECT_EQ(occurrences(resumed.err, "Resuming from checkpoint"), 1) << "only the stopped shard ran again:\n"
-                                                                         << resumed.err;
-    EXPECT_EQ(occurrences(dir.read("shards.log"), "\n"), 1 + SHARDS + 1) << dir.read("shards.log");
+    EXPECT_EQ(occurrences(dir.read("shards.log"), "\n"), 1 + SHARDS + 1) << "only the stopped shard ran again:\n"
+                                                                        << dir.read("shards.log");
+    EXPECT_NE(dir.read(stopped + ".jsonl.err").find("Resuming from checkpoint " + stopped + ".checkpoint: every seed"),
+              std::string::npos)
+        << dir.read(stopped + ".jsonl.err");
     Outcome whole = run(Command({WORLDTOOL, "find", "--lakes", "2", "--json", "--from", "0", "--to", last}, dir.path()));
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     ASSERT_FALSE(whole.out.empty());

@@ -60,6 +60,11 @@ std::string writeShard(const GameDir& dir, const Search& search, int index, cons
     return file;
 }
 
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Outcome merge(const GameDir& dir, const std::vector<std::string>& files) {
     std::vector<std::string> args = {"merge"};
     args.insert(args.end(), files.begin(), files.end());
@@ -114,6 +119,22 @@ TEST(Merge, UnevenShardsAndShardsWithoutMatches) {
     Outcome outcome = merge(dir, files);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
+}
+
+TEST(Merge, WritesAFileAsAWholeOnlyFromShardsThatFit) {
+    GameDir dir;
+    std::vector<std::string> files;
+    for (int index = 0; index < SHARDS; index++)
+        files.push_back(writeShard(dir, TWO_LAKES, index));
+    dir.write("matches.txt", "an earlier merge\n");
+    std::vector<std::string> some(files.begin(), files.begin() + 3);
+    Outcome refused = merge(dir, std::vector<std::string>{"-o", "matches.txt"} + some);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_EQ(dir.read("matches.txt"), "an earlier merge\n");
+    Outcome merged = merge(dir, std::vector<std::string>{"-o", "matches.txt"} + files);
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(merged.out, "");
+    EXPECT_EQ(dir.read("matches.txt"), found(dir, TWO_LAKES, FROM, TO));
 }
 
 // A set of files to merge that does not make one search, and what merge must say about it.
