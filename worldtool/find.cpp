@@ -207,14 +207,14 @@ public:
     }
 
     // On the calling thread, every tick: the matches so far shown, then the progress line.
-    // Whether the matches could be written.
+    // Whether the matches could all be written so far.
     bool tick(int64_t searched) {
         std::lock_guard<std::mutex> lock(mutex);
-        bool written = !out || std::fflush(out) == 0; // matches show within a tick, without a write for each
+        flush(); // matches show within a tick, without a write for each
         auto now = std::chrono::steady_clock::now();
         bool due = now - last >= PROGRESS_EVERY || (everDrawn && !drawn);
         if (!shown || !due)
-            return written;
+            return printError == 0;
         last = now;
         double seconds = std::chrono::duration<double>(now - start).count();
         double rate = (searched - already) / seconds;
@@ -222,15 +222,17 @@ public:
         std::fprintf(stderr, "\r%5.1f%% done, %.0f seeds/s, %s, %s left\x1b[K", 100.0 * searched / total, rate,
                      counted(matches, "match", "matches").c_str(), left.c_str());
         drawn = everDrawn = true;
-        return written;
+        return printError == 0;
     }
 
-    // The matches printed so far flushed; on a failure logged, they are dropped, for a retry
-    // resumes from the checkpoint.
+    // Whether every match printed has been written; after a failure, logged here, the rest are
+    // dropped: a retry resumes from the checkpoint, which keeps them.
     bool printed() {
-        if (!out || std::fflush(out) == 0)
+        std::lock_guard<std::mutex> lock(mutex);
+        flush();
+        if (printError == 0)
             return true;
-        log(std::string(COMMAND) + ": " + writeFailure(RESULTS_STREAM, errno), LOG_ERROR);
+        log(std::string(COMMAND) + ": " + writeFailure(RESULTS_STREAM, printError), LOG_ERROR);
         __fpurge(out);
         return false;
     }
@@ -249,9 +251,10 @@ public:
     // The match lines found, when they are kept.
     const std::string& results() const { return kept; }
 
-    // The progress line cleared, and the outcome in one log line: `stopped` follows the line of
-    // a search stopped before its end.
-    void finish(const Request& request, const SearchOutcome& outcome, const std::string& stopped) {
+    // The progress line cleared, and the outcome in one log line. A search stopped before its
+    // end says `why` and what follows in `after`.
+    void finish(const Request& request, const SearchOutcome& outcome, const std::string& why,
+                const std::string& after) {
         if (shown)
             std::fputs(CLEAR_LINE, stderr);
         const SearchPlan& plan = request.plan;
@@ -274,14 +277,19 @@ public:
             break;
         case SearchOutcome::STOPPED:
             if (outcome.last < plan.from)
-                log("Interrupted before any seed was searched: " + found + stopped);
+                log(why + " before any seed was searched: " + found + after);
             else
-                log("Interrupted: every seed from " + from + " to " + last + " searched, " + found + stopped);
+                log(why + ": every seed from " + from + " to " + last + " searched, " + found + after);
             break;
         }
     }
 
 private:
+    void flush() {
+        if (out && printError == 0 && (std::fflush(out) != 0 || std::ferror(out)))
+            printError = errno ? errno : EIO;
+    }
+
     std::mutex mutex; // between the search thread that prints matches and the ticking thread
     FILE* const out;  // where matches are printed as they come, or null
     const bool json;
@@ -294,6 +302,7 @@ private:
     std::string kept;
     int64_t matches = 0;
     int64_t already = 0;    // seeds searched before this run
+    int printError = 0;     // why printing the matches failed, once it has
     bool drawn = false;     // the progress line is on the screen now
     bool everDrawn = false; // it has been since the search began
 };
@@ -351,7 +360,6 @@ std::variant<int64_t, int> resume(const Request& request, Reporter& reporter) {
 struct RunEnd {
     SearchOutcome outcome;
     int signal = 0;                // the stop signal, when one stopped it
-    bool printFailed = false;      // the matches could not be printed
     bool checkpointFailed = false; // the checkpoint could not be written
 };
 
@@ -374,20 +382,19 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter) {
         stretch.from = next;
         stretch.limit = plan.limit > 0 ? plan.limit - reporter.found() : 0;
         auto stretchEnd = std::chrono::steady_clock::now() + CHECKPOINT_EVERY;
-        bool written = true;
+        bool printing = true;
         SearchOutcome outcome = search(
             stretch, [&](const Match& match) { reporter.match(match); },
             [&](int64_t searched) {
-                written = reporter.tick(next - plan.from + searched);
-                return written && !StopSignals::received() &&
+                printing = reporter.tick(next - plan.from + searched);
+                return printing && !StopSignals::received() &&
                        (!checkpointed || std::chrono::steady_clock::now() < stretchEnd);
             },
             TICK);
         next = outcome.last + 1;
         end.outcome = {outcome.end, reporter.found(), outcome.last};
         end.signal = StopSignals::received();
-        end.printFailed = !written;
-        if (outcome.end != SearchOutcome::STOPPED || end.signal || end.printFailed)
+        if (outcome.end != SearchOutcome::STOPPED || end.signal || !printing)
             return end;
         if (!saveCheckpoint(request, reporter, next)) {
             end.checkpointFailed = true;
@@ -397,11 +404,13 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter) {
 }
 
 // What follows the line of a search stopped early: where its matches are, and how to go on.
-std::string afterStop(const Request& request, const SearchOutcome& outcome) {
+std::string afterStop(const Request& request, const SearchOutcome& outcome, bool printed) {
     if (!request.checkpoint.empty())
         return ", kept in checkpoint " + request.checkpoint + "; run the same command again to resume";
     if (!request.output.empty())
         return "; nothing written to " + outputName(request.output) + " (with --checkpoint, a search run again resumes)";
+    if (!printed)
+        return ", not all of them printed (with --checkpoint, a search run again resumes)";
     if (request.shard)
         return "; the output lacks its shard line (with --checkpoint, a search run again resumes)";
     return "; resume with --from " + std::to_string(outcome.last + 1);
@@ -433,10 +442,10 @@ int findCommand(int argc, char** argv, FILE* out) {
     const SearchOutcome& outcome = end.outcome;
     bool done = outcome.end != SearchOutcome::STOPPED;
     std::string closing = outcome.end == SearchOutcome::COMPLETE && request.shard ? reporter.endShard(request) : "";
-    bool written = !end.printFailed && reporter.printed();
+    bool written = reporter.printed();
     if (written && done && !request.output.empty())
         written = writeOutput(COMMAND, request.output, reporter.results() + closing, out);
-    reporter.finish(request, outcome, afterStop(request, outcome));
+    reporter.finish(request, outcome, end.signal ? "Interrupted" : "Stopped", afterStop(request, outcome, written));
     if (end.checkpointFailed)
         return STATUS_RETRY;
     if (request.checkpoint.empty())

@@ -59,7 +59,7 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     Process first(Command({"/bin/bash", "-c", recipe}, dir.path()));
     ASSERT_TRUE(waitUntil([&] { return dir.exists(stopped + ".checkpoint"); }, 120))
         << "shard " << STOPPED << " never started:\n" << first.outputSoFar();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::vector<pid_t> shard =
         processesWith({"--shard", std::to_string(STOPPED) + "/" + std::to_string(SHARDS)}, dir.path());
     ASSERT_EQ(shard.size(), 1u) << "shard " << STOPPED << " ended before it could be stopped";

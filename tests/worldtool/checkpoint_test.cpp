@@ -1,8 +1,10 @@
-// find --checkpoint against an uninterrupted search: a search stopped by SIGTERM or SIGINT, or
-// killed outright, and run again with the same command gives exactly the output of a search that
-// was never stopped; a checkpoint of another search is refused; exit statuses tell a retry worth
-// making (1, 130, 143) from a mistake (2). The searches stopped mid-run are sized to the
-// machine's speed, so they run long enough to be stopped on any machine.
+// find --checkpoint against an uninterrupted search: a search stopped by SIGTERM or SIGINT and
+// run again with the same command gives exactly the output of a search never stopped; the
+// checkpoint written while a search runs holds exactly the matches before its position, so a
+// search killed outright resumes from it like any other; a checkpoint of another search or a
+// damaged one is refused; exit statuses tell a retry worth making (1, 130, 143) from a mistake
+// (2). The searches stopped mid-run are sized to the machine's speed, so that they run long
+// enough to be stopped on any machine.
 #include "tests/worldtool/searchspeed.h"
 #include "tests/worldtool/toolrun.h"
 
@@ -57,7 +59,7 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     GameDir dir;
     Criteria criteria;
     criteria.lakes = 2;
-    int64_t seeds = seedsInSeconds(criteria, c.options.size() > 1 ? 2.0 : 1.0); // a shard is half the range
+    int64_t seeds = seedsInSeconds(criteria, c.options.size() > 1 ? 3.0 : 1.5); // a shard is half the range
     std::vector<std::string> search = searchOf({"--lakes", "2", "-j", "1"}, 0, seeds - 1) + c.options;
     std::vector<std::string> output = c.output ? std::vector<std::string>{"-o", c.output} : std::vector<std::string>{};
     std::vector<std::string> checkpointed = search + output + std::vector<std::string>{"--checkpoint", CHECKPOINT};
@@ -65,7 +67,7 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     std::vector<std::string> argv = std::vector<std::string>{WORLDTOOL} + checkpointed;
     Process stopped(Command(argv, dir.path()));
     ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT); }, WAIT_SECONDS)) << "written before the search begins";
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stopped.kill(c.signal);
     Outcome first = stopped.wait(WAIT_SECONDS);
     ASSERT_EQ(first.exitCode, c.status) << first.err;
@@ -91,26 +93,25 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedSearch, testing::ValuesIn(STOPS),
                          [](const testing::TestParamInfo<StopCase>& info) { return info.param.tag; });
 
-TEST(Checkpoint, WrittenEveryFewSecondsSoAKilledSearchLosesOnlyTheLastFew) {
+TEST(Checkpoint, WrittenWhileTheSearchRunsItHoldsExactlyTheMatchesBeforeItsPosition) {
     GameDir dir;
-    Criteria criteria;
-    criteria.trees = 3;
-    int64_t seeds = seedsInSeconds(criteria, 8.0);
-    std::vector<std::string> search = searchOf({"--trees", "3", "-j", "1"}, -seeds / 2, seeds / 2);
-    std::vector<std::string> checkpointed = search + std::vector<std::string>{"-o", "found.txt", "--checkpoint", CHECKPOINT};
-    Process killed(Command(std::vector<std::string>{WORLDTOOL} + checkpointed, dir.path()));
-    ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT) && nextOf(dir.read(CHECKPOINT)) > -seeds / 2; }, WAIT_SECONDS))
+    // The whole signed range: no machine ends it before the checkpoint of its first few seconds.
+    std::vector<std::string> search = {"find", "--trees", "3", "-j", "1"};
+    Process killed(Command(std::vector<std::string>{WORLDTOOL} + search +
+                               std::vector<std::string>{"-o", "found.txt", "--checkpoint", CHECKPOINT},
+                           dir.path()));
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT) && nextOf(dir.read(CHECKPOINT)) > INT32_MIN; },
+                          WAIT_SECONDS))
         << "a checkpoint with progress, written while the search runs";
     killed.kill(SIGKILL);
     killed.wait();
-
-    Outcome resumed = worldtool(dir, checkpointed);
-    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-    EXPECT_NE(resumed.err.find("Resuming from checkpoint search.checkpoint: every seed from"), std::string::npos)
-        << resumed.err;
-    Outcome never = worldtool(dir, search + std::vector<std::string>{"-j", "8"});
-    ASSERT_EQ(never.exitCode, 0) << never.err;
-    EXPECT_EQ(dir.read("found.txt"), never.out);
+    std::string checkpoint = dir.read(CHECKPOINT);
+    int64_t next = nextOf(checkpoint);
+    Outcome before = worldtool(dir, searchOf({"--trees", "3"}, INT32_MIN, next - 1));
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    ASSERT_FALSE(before.out.empty());
+    EXPECT_EQ(checkpoint.substr(checkpoint.find("\nnext ") + 1), "next " + std::to_string(next) + "\n" + before.out);
+    EXPECT_FALSE(dir.exists("found.txt"));
 }
 
 // A checkpoint left by a search whose results could not be written: every seed searched.
@@ -223,6 +224,23 @@ TEST_P(DamagedCheckpoint, IsRefusedAsAMistakeAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedCheckpoint, testing::ValuesIn(DAMAGES),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.tag; });
+
+TEST(Checkpoint, AResultsStreamThatCannotBeWrittenIsWorthARetry) {
+    GameDir dir;
+    std::string search;
+    for (const std::string& arg : std::vector<std::string>{WORLDTOOL} + TWO_LAKES)
+        search += arg + " ";
+    Outcome full = run(Command({"/bin/bash", "-c", "exec " + search + "--checkpoint " + CHECKPOINT + " >/dev/full"},
+                               dir.path()));
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_EQ(errorLines(full.err), 1) << full.err;
+    EXPECT_NE(full.err.find("find: cannot write standard output: No space left on device"), std::string::npos)
+        << full.err;
+    EXPECT_EQ(nextOf(dir.read(CHECKPOINT)), 2000) << "the matches kept for the retry";
+    Outcome retried = worldtool(dir, TWO_LAKES + std::vector<std::string>{"--checkpoint", CHECKPOINT});
+    ASSERT_EQ(retried.exitCode, 0) << retried.err;
+    EXPECT_EQ(retried.out, worldtool(dir, TWO_LAKES).out);
+}
 
 TEST(Checkpoint, RemovedOnceTheResultsAreWritten) {
     GameDir dir;
