@@ -20,11 +20,6 @@ namespace {
 constexpr const char* CHECKPOINT = "search.checkpoint";
 constexpr int WAIT_SECONDS = 120;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::vector<std::string> searchOf(const std::vector<std::string>& criteria, int64_t from, int64_t to) {
     return std::vector<std::string>{"find", "--from", std::to_string(from), "--to", std::to_string(to)} + criteria;
 }

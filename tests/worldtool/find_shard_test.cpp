@@ -36,25 +36,6 @@ const ShardedCase SHARDED[] = {
     {"BottomOfTheSignedRange", {"--lakes", "1"}, true, INT_MIN, INT_MIN + 998, 5},
 };
 
-// The documented shard line of shard `index`, whose seeds are `first` to `last`.
-std::string shardLine(const ShardedCase& c, int index, int64_t first, int64_t last, size_t matches) {
-    auto n = [](int64_t value) { return std::to_string(value); };
-    std::string options, json;
-    for (size_t i = 0; i < c.criteria.size(); i += 2) {
-        options += c.criteria[i] + " " + c.criteria[i + 1] + " ";
-        std::string key = c.criteria[i].substr(2);
-        std::replace(key.begin(), key.end(), '-', '_');
-        json += (i ? "," : "") + ("\"" + key + "\":") + c.criteria[i + 1];
-    }
-    if (c.json)
-        return "{\"shard\":" + n(index) + ",\"shards\":" + n(c.shards) + ",\"from\":" + n(c.from) + ",\"to\":" +
-               n(c.to) + ",\"first\":" + n(first) + ",\"last\":" + n(last) + ",\"matches\":" + n(int64_t(matches)) +
-               ",\"criteria\":{" + json + "}}\n";
-    return "# find " + options + "--from " + n(c.from) + " --to " + n(c.to) + " --shard " + n(index) + "/" +
-           n(c.shards) + ": searched seeds " + n(first) + " to " + n(last) + ", " + n(int64_t(matches)) +
-           " matches\n";
-}
-
 class ShardedSearch : public testing::TestWithParam<ShardedCase> {};
 
 TEST_P(ShardedSearch, EachShardSearchesItsCutAndTheMergeIsTheWholeSearch) {
@@ -74,7 +55,8 @@ TEST_P(ShardedSearch, EachShardSearchesItsCutAndTheMergeIsTheWholeSearch) {
         ASSERT_EQ(shard.exitCode, 0) << shard.err;
         EXPECT_EQ(shard.out, "") << "the results go to the file";
         std::string matches = find(dir, c.criteria, first, last, form).out;
-        EXPECT_EQ(dir.read(file), matches + shardLine(c, index, first, last, linesOf(matches).size()))
+        EXPECT_EQ(dir.read(file), matches + documentedShardLine({c.criteria, c.json, c.from, c.to, index, c.shards,
+                                                                 first, last, linesOf(matches).size()}))
             << "shard " << index;
         files.insert(files.begin(), file);
         first = last + 1;

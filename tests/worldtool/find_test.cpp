@@ -86,11 +86,6 @@ Outcome find(const GameDir& dir, std::vector<std::string> args) {
     return worldtool(dir, args);
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct CriteriaCase {
     const char* what;
     std::vector<std::string> args;

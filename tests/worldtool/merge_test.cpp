@@ -29,26 +29,9 @@ std::string found(const GameDir& dir, const Search& search, int64_t first, int64
     return outcome.out;
 }
 
-// The line that ends a shard's output, as the README documents it.
 std::string shardLine(const Search& search, int64_t from, int64_t to, int index, int count, int64_t first,
                       int64_t last, size_t matches) {
-    auto n = [](int64_t value) { return std::to_string(value); };
-    if (search.json) {
-        std::string criteria;
-        for (size_t i = 0; i < search.args.size(); i += 2) {
-            std::string key = search.args[i].substr(2);
-            std::replace(key.begin(), key.end(), '-', '_');
-            criteria += (i ? "," : "") + ("\"" + key + "\":") + search.args[i + 1];
-        }
-        return "{\"shard\":" + n(index) + ",\"shards\":" + n(count) + ",\"from\":" + n(from) + ",\"to\":" + n(to) +
-               ",\"first\":" + n(first) + ",\"last\":" + n(last) + ",\"matches\":" + n(int64_t(matches)) +
-               ",\"criteria\":{" + criteria + "}}\n";
-    }
-    std::string criteria;
-    for (const std::string& arg : search.args)
-        criteria += arg + " ";
-    return "# find " + criteria + "--from " + n(from) + " --to " + n(to) + " --shard " + n(index) + "/" + n(count) +
-           ": searched seeds " + n(first) + " to " + n(last) + ", " + n(int64_t(matches)) + " matches\n";
+    return documentedShardLine({search.args, search.json, from, to, index, count, first, last, matches});
 }
 
 // Shard `index` of SHARDS over FROM to TO, in a file named after it; returns its name.
@@ -58,11 +41,6 @@ std::string writeShard(const GameDir& dir, const Search& search, int index, cons
     std::string file = name.empty() ? "shard-" + std::to_string(index) + ".txt" : name;
     dir.write(file, matches + shardLine(search, FROM, TO, index, SHARDS, first, last, linesOf(matches).size()));
     return file;
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 Outcome merge(const GameDir& dir, const std::vector<std::string>& files) {
