@@ -341,7 +341,9 @@ std::variant<int64_t, int> resume(const Request& request, Reporter& reporter) {
     if (checkpoint && checkpoint->next >= plan.from && checkpoint->next <= plan.to + 1)
         count = countMatchLines(checkpoint->lines, request.json, {plan.from, checkpoint->next - 1}, problem);
     if (!count || (plan.limit > 0 && *count > plan.limit)) {
-        log(std::string(COMMAND) + ": checkpoint " + path + " is damaged; remove it to search anew", LOG_ERROR);
+        log(std::string(COMMAND) + ": checkpoint " + path + " is damaged" +
+                (problem.empty() ? "" : " (its match line " + problem + ")") + "; remove it to search anew",
+            LOG_ERROR);
         return STATUS_FAILED;
     }
     reporter.resume(checkpoint->lines, *count, checkpoint->next - plan.from);
@@ -404,7 +406,9 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter) {
 }
 
 // What follows the line of a search stopped early: where its matches are, and how to go on.
-std::string afterStop(const Request& request, const SearchOutcome& outcome, bool printed) {
+std::string afterStop(const Request& request, const RunEnd& end, bool printed) {
+    if (end.checkpointFailed)
+        return "; run the same command again to resume from the checkpoint written last";
     if (!request.checkpoint.empty())
         return ", kept in checkpoint " + request.checkpoint + "; run the same command again to resume";
     if (!request.output.empty())
@@ -413,7 +417,7 @@ std::string afterStop(const Request& request, const SearchOutcome& outcome, bool
         return ", not all of them printed (with --checkpoint, a search run again resumes)";
     if (request.shard)
         return "; the output lacks its shard line (with --checkpoint, a search run again resumes)";
-    return "; resume with --from " + std::to_string(outcome.last + 1);
+    return "; resume with --from " + std::to_string(end.outcome.last + 1);
 }
 
 } // namespace
@@ -445,7 +449,7 @@ int findCommand(int argc, char** argv, FILE* out) {
     bool written = reporter.printed();
     if (written && done && !request.output.empty())
         written = writeOutput(COMMAND, request.output, reporter.results() + closing, out);
-    reporter.finish(request, outcome, end.signal ? "Interrupted" : "Stopped", afterStop(request, outcome, written));
+    reporter.finish(request, outcome, end.signal ? "Interrupted" : "Stopped", afterStop(request, end, written));
     if (end.checkpointFailed)
         return STATUS_RETRY;
     if (request.checkpoint.empty())

@@ -220,6 +220,24 @@ TEST_P(DamagedCheckpoint, IsRefusedAsAMistakeAndLeftAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedCheckpoint, testing::ValuesIn(DAMAGES),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.tag; });
 
+TEST(Checkpoint, OneThatCannotBeWrittenMidRunStopsTheSearchAsWorthARetry) {
+    GameDir dir;
+    // The first checkpoint, before the search, goes in; the next, a few seconds on, meets a full disk.
+    std::vector<std::string> env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "FAULT_CALL=rename",
+                                    "FAULT_PATH=*/.search.checkpoint.*.tmp", "FAULT_AT=2", "FAULT_DO=ENOSPC",
+                                    "ASAN_OPTIONS=" + envOr("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    Outcome failed = worldtool(dir, {"find", "--trees", "3", "-j", "1", "-o", "found", "--checkpoint", CHECKPOINT}, env);
+    EXPECT_EQ(failed.exitCode, 1) << failed.err;
+    EXPECT_EQ(errorLines(failed.err), 1) << failed.err;
+    EXPECT_NE(failed.err.find("find: cannot write search.checkpoint: No space left on device"), std::string::npos)
+        << failed.err;
+    EXPECT_NE(failed.err.find("; run the same command again to resume from the checkpoint written last"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(nextOf(dir.read(CHECKPOINT)), INT32_MIN) << "the checkpoint written last stands";
+    EXPECT_FALSE(dir.exists("found"));
+}
+
 TEST(Checkpoint, AResultsStreamThatCannotBeWrittenIsWorthARetry) {
     GameDir dir;
     std::string search;
