@@ -12,11 +12,14 @@ constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
 // How error and log lines name the stream that results go to.
 constexpr const char* RESULTS_STREAM = "standard output";
 
-// Exit statuses: a check that finds a difference or a deviation answers 1, a failure 2.
+// Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
+// together) answers 1, a failure 2. find, run by schedulers that retry, tells the failures apart:
+// 1 for a file that could not be read or written, which a retry may mend, 2 for a mistake, and
+// the shell's 128 + N once stop signal N is handled.
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_DIFFERENT = 1;
 constexpr int STATUS_FAILED = 2;
-constexpr int STATUS_INTERRUPTED = 130; // the shell's status for a run ended by Ctrl-C
+constexpr int STATUS_RETRY = 1;
 
 // Each takes the subcommand's own argv (argv[0] is its name) and writes its results to `out`.
 int renderCommand(int argc, char** argv, FILE* out);
@@ -24,6 +27,7 @@ int infoCommand(int argc, char** argv, FILE* out);
 int generateCommand(int argc, char** argv, FILE* out);
 int diffCommand(int argc, char** argv, FILE* out);
 int findCommand(int argc, char** argv, FILE* out);
+int mergeCommand(int argc, char** argv, FILE* out);
 int pageCommand(int argc, char** argv, FILE* out);
 
 // The start-up that every program of the game runs: mod script, then the node registry.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -61,8 +62,11 @@ Process::Process(const Command& command) {
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || err < 0 || in < 0)
         throw std::runtime_error("cannot open the capture files in " + captureDir);
+    pid_t parent = getpid();
     child = fork();
     if (child == 0) {
+        if (command.endsWithTest && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent))
+            _exit(126);
         if (command.ownGroup)
             setpgid(0, 0);
         if (chdir(command.cwd.c_str()) != 0)
@@ -126,12 +130,12 @@ Outcome Process::wait(int timeoutSeconds) {
 
 Outcome run(const Command& command, int timeoutSeconds) { return Process(command).wait(timeoutSeconds); }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutSeconds) {
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds, std::chrono::milliseconds every) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(every);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // environment, its standard output and error captured in files that can be read while it runs.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -17,6 +18,7 @@ struct Command {
     bool mergeErrors = false;     // standard error into the same capture as standard output
     std::vector<int> closed;      // standard descriptors (1, 2) the child starts without
     bool ownGroup = false;        // in a process group of its own, as a terminal's foreground job
+    bool endsWithTest = false;    // killed when the test process ends, however it ends (daemons)
 };
 
 struct Outcome {
@@ -51,8 +53,9 @@ private:
 // Runs a command to its end.
 Outcome run(const Command& command, int timeoutSeconds = 120);
 
-// Polls `done` until it holds or `timeoutSeconds` pass; whether it held.
-bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30);
+// Polls `done` every `every` until it holds or `timeoutSeconds` pass; whether it held.
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30,
+               std::chrono::milliseconds every = std::chrono::milliseconds(2));
 
 // A mod that runs until it is stopped, after leaving the file "mod-started" in the game directory.
 extern const char* const ENDLESS_MOD;

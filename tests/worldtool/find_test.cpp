@@ -86,11 +86,6 @@ Outcome find(const GameDir& dir, std::vector<std::string> args) {
     return worldtool(dir, args);
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct CriteriaCase {
     const char* what;
     std::vector<std::string> args;
@@ -302,7 +297,8 @@ TEST(Find, ShowsProgressOnlyOnATerminal) {
     std::vector<std::string> args = {"find", "--from", "0", "--to", "59999", "--lakes", "4", "-j", "1"};
     TerminalRun shown = onTerminal(dir, args);
     ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
-    std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ matches, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
+    // One match in the singular: the line drawn while the count is 1 must match too.
+    std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ match(es)?, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
     EXPECT_TRUE(std::regex_search(shown.terminal, progress)) << testing::PrintToString(shown.terminal);
     EXPECT_NE(shown.terminal.find("\r\x1b[K"), std::string::npos) << "the line is cleared at the end";
     EXPECT_EQ(shown.out.find("done"), std::string::npos) << "no progress among the results";

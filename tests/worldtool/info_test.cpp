@@ -61,12 +61,6 @@ struct Damaged {
     int emptyCells; // cells the file leaves without a node
 };
 
-template <class T>
-std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // How a one-line file without a line feed ends: the line feed, its token count, the line count.
 const std::vector<Found> ONE_OPEN_LINE = {{"no-final-line-feed", 1, 0}, {"token-count", 1, 0}, {"line-count", 2, 0}};
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "page"};
+const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge", "page"};
 
 TEST(Usage, HelpOfTheProgramListsEveryCommand) {
     GameDir dir(GameDir::EMPTY);
@@ -94,6 +94,17 @@ const BadLine BAD_LINES[] = {
     {"LimitZero", {"find", "--limit", "0"}, "--limit needs a whole number from 1"},
     {"JsonWithValue", {"find", "--json=1"}, "--json takes no value"},
     {"FindWithAnArgument", {"find", "7"}, "unexpected argument \"7\""},
+    {"ShardNotAFraction", {"find", "--shard", "3"},
+     "find: --shard needs I/N, shard I from 0 to N-1 of N from 1 to 4294967296, not \"3\""},
+    {"ShardPastTheLast", {"find", "--shard", "4/4"}, "not \"4/4\""},
+    {"MoreShardsThanSeeds", {"find", "--from", "0", "--to", "9", "--shard", "0/11"},
+     "find: --shard 0/11 cuts the 10 seeds from 0 to 9 into more shards than seeds"},
+    {"LimitOfAShard", {"find", "--shard", "0/2", "--limit", "5"}, "find: --limit with --shard"},
+    {"FindEmptyOutput", {"find", "-o", ""}, "find: --output needs a path, not an empty one"},
+    {"EmptyCheckpoint", {"find", "--checkpoint="}, "find: --checkpoint needs a path, not an empty one"},
+    {"MergeWithoutFiles", {"merge"}, "merge: needs the output files of the shards"},
+    {"MergeEmptyOutput", {"merge", "-o", "", "shard-0"}, "merge: --output needs a path, not an empty one"},
+    {"MergeUnknownOption", {"merge", "--json"}, "merge: unknown option --json"},
     {"PageUnknownOption", {"page", "--seed", "1"}, "page: unknown option --seed"},
     {"PageOutputWithoutValue", {"page", "-o"}, "-o needs a value"},
     {"PageEmptyOutput", {"page", "-o", ""}, "page: --output needs a path, not an empty one"},
