@@ -113,10 +113,13 @@ const View = (() => {
       centreY = SIZE / 2;
     }
 
-    // The world's edge never leaves the centre of the canvas: some of it always shows.
-    function clampCentre() {
+    // After a zoom or a move: the view no longer fits the window, and the world's edge never
+    // leaves the centre of the canvas, so some of it always shows.
+    function moved() {
+      fitted = false;
       centreX = clamp(centreX, 0, SIZE);
       centreY = clamp(centreY, 0, SIZE);
+      changed();
     }
 
     function devicePoint(clientX, clientY) {
@@ -167,9 +170,7 @@ const View = (() => {
         if (wanted !== undefined) zoom = clamp(wanted, MIN_ZOOM, MAX_ZOOM);
         if (x !== undefined) centreX = x;
         if (y !== undefined) centreY = y;
-        fitted = false;
-        clampCentre();
-        changed();
+        moved();
       },
 
       // Zooms by `factor` keeping the cell under the client point where it is (the centre when
@@ -181,27 +182,21 @@ const View = (() => {
         zoom = clamp(zoom * factor, MIN_ZOOM, MAX_ZOOM);
         centreX = cellX - (px - width / 2) / scale();
         centreY = cellY - (py - height / 2) / scale();
-        fitted = false;
-        clampCentre();
-        changed();
+        moved();
       },
 
       // Moves the world with the pointer by CSS pixels.
       panBy(dx, dy) {
         centreX -= (dx * ratio) / scale();
         centreY -= (dy * ratio) / scale();
-        fitted = false;
-        clampCentre();
-        changed();
+        moved();
       },
 
       // Moves the centre by whole cells.
       step(dx, dy) {
         centreX += dx;
         centreY += dy;
-        fitted = false;
-        clampCentre();
-        changed();
+        moved();
       },
 
       setHighlight(id) {
