@@ -12,8 +12,9 @@ const Bytes = (() => {
     return bytes;
   }
 
+  // The browser's own decoder where it has one: several times as fast.
   function fromBase64(text) {
-    return fromByteString(atob(text));
+    return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : fromByteString(atob(text));
   }
 
   // Invalid sequences show as the replacement character, never as anything else.

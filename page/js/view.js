@@ -61,11 +61,15 @@ const View = (() => {
     }
 
     function makePicture() {
+      const data = pixels.data;
       for (let x = 0; x < SIZE; x++) {
         for (let y = 0; y < SIZE; y++) {
+          const [red, green, blue] = colourOf(world.at(x, y));
           const at = (y * SIZE + x) * 4;
-          pixels.data.set(colourOf(world.at(x, y)), at);
-          pixels.data[at + 3] = 255;
+          data[at] = red;
+          data[at + 1] = green;
+          data[at + 2] = blue;
+          data[at + 3] = 255;
         }
       }
       pictureContext.putImageData(pixels, 0, 0);

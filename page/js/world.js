@@ -7,12 +7,14 @@ const World = (() => {
 
   // `source` is { seed } or { map: name, embedded }; `deviations` those of a map file.
   function make(cells, source, deviations = []) {
-    const counts = new Map();
+    const byId = []; // counted in a plain array, then kept as a map of the ids present
     let empty = 0;
     for (const id of cells) {
       if (id < 0) empty++;
-      else counts.set(id, (counts.get(id) || 0) + 1);
+      else byId[id] = (byId[id] || 0) + 1;
     }
+    const counts = new Map();
+    byId.forEach((count, id) => counts.set(id, count));
     return { cells, source, deviations, counts, empty, at: (x, y) => cells[x * SIZE + y] };
   }
 
