@@ -4,7 +4,7 @@
 #include "core/node.h"
 #include "page/assets.h"
 #include "worldtool/base64.h"
-#include "worldtool/json.h"
+#include "core/json.h"
 #include "worldtool/picture.h"
 
 #include <cerrno>
