@@ -325,5 +325,5 @@ const App = (() => {
   start();
 
   // For the page's tests and its benchmark, which read what the page shows and made.
-  return { view: () => view, world: () => world, generator: () => generator, compare: () => compare };
+  return { view: () => view, other: () => other, world: () => world, generator: () => generator };
 })();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const std::string DATA_OPEN = "<script type=\"application/json\" id=\"page-data\">";
@@ -89,6 +91,111 @@ TEST(Page, NoNameOrMapEndsTheDataElementEarly) {
     EXPECT_NE(data.find("\"\\u003c/SCRIPT>\\u003c!-- 1 2 \\u000a\""), std::string::npos);
 }
 
+// A find --json run over a few thousand seeds, as a file: its match lines and, when asked, the
+// shard line it ends with.
+std::string foundJson(const GameDir& dir, const std::vector<std::string>& criteria, bool shardLine) {
+    std::vector<std::string> args = std::vector<std::string>{"find", "--json", "--from", "0", "--to", "2999"} + criteria;
+    if (shardLine)
+        args = args + std::vector<std::string>{"--shard", "0/1"};
+    Outcome outcome = worldtool(dir, args);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    return outcome.out;
+}
+
+// The page's JSON strings of a list of lines: each quoted, with the quotes inside escaped.
+std::string quotedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        std::string quoted;
+        for (char c : line)
+            quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        text += (text.empty() ? "\"" : ",\"") + quoted + "\"";
+    }
+    return text;
+}
+
+TEST(Page, ListsTheMatchesOfAFindRunWithTheCriteriaOfItsShardLine) {
+    GameDir dir;
+    std::string found = foundJson(dir, {"--lakes", "2", "--min-ore", "8"}, true);
+    std::vector<std::string> lines = linesOf(found);
+    ASSERT_GT(lines.size(), 2u);
+    dir.write("found.jsonl", found);
+    Outcome outcome = worldtool(dir, {"page", "--matches", "found.jsonl"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(", " + std::to_string(lines.size() - 1) + " matches"), std::string::npos) << outcome.err;
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_TRUE(isJson(data)) << data.substr(0, 200);
+    lines.pop_back(); // the shard line gives the criteria and is no match
+    EXPECT_NE(data.find("\"matches\":{\"lines\":[" + quotedLines(lines) + "],\"criteria\":\"{\\\"lakes\\\":2,"
+                        "\\\"min_ore\\\":8}\"}"),
+              std::string::npos)
+        << data.substr(0, 400);
+}
+
+TEST(Page, ListsMatchesWithoutAShardLineWithTheirCriteriaUnknown) {
+    GameDir dir;
+    std::string found = foundJson(dir, {"--trees", "2"}, false);
+    dir.write("found.jsonl", found);
+    ASSERT_EQ(worldtool(dir, {"page", "--matches", "found.jsonl"}).exitCode, 0);
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_NE(data.find("\"matches\":{\"lines\":[" + quotedLines(linesOf(found)) + "],\"criteria\":null}"),
+              std::string::npos);
+}
+
+// A matches file that is not find --json's output, and the line and reason named.
+struct BadMatches {
+    const char* what;
+    std::function<std::string(const std::string& found, const std::string& shardLine)> text;
+    std::string says;
+};
+
+const BadMatches BAD_MATCHES[] = {
+    {"TextOutput", [](const std::string&, const std::string&) { return "seed 5: lakes 2, trees 4, ore 10, longest flat 7\n"; },
+     "page: found.jsonl:1: not a match line of find --json, nor the shard line that ends one shard's"},
+    {"ALineCutShort", [](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); },
+     "page: found.jsonl:2: not a match line"},
+    {"CarriageReturns",
+     [](const std::string& found, const std::string&) {
+         std::string text;
+         for (const std::string& line : linesOf(found))
+             text += line + "\r\n";
+         return text;
+     },
+     "page: found.jsonl:1: not a match line"},
+    {"AnEmptyLine", [](const std::string& found, const std::string&) { return "\n" + found; }, "page: found.jsonl:1: not a match line"},
+    {"AFigureChanged",
+     [](const std::string& found, const std::string&) {
+         std::string text = found;
+         return text.replace(text.find("\"lakes\":2"), 9, "\"lakes\":02");
+     },
+     "page: found.jsonl:1: not a match line"},
+    {"ShardLinesOfTwoSearches",
+     [](const std::string& found, const std::string& shardLine) {
+         std::string other = shardLine;
+         return found + other.replace(other.find("\"lakes\":2"), 9, "\"lakes\":3");
+     },
+     "a shard of a search for {\"lakes\":3}, not {\"lakes\":2} as line "},
+};
+
+class PageRefusesMatches : public testing::TestWithParam<BadMatches> {};
+
+TEST_P(PageRefusesMatches, NamingTheFileAndLineAndKeepingTheOldPage) {
+    const BadMatches& bad = GetParam();
+    GameDir dir;
+    std::string found = foundJson(dir, {"--lakes", "2"}, true);
+    std::vector<std::string> lines = linesOf(found);
+    dir.write("found.jsonl", bad.text(found, lines.back() + "\n"));
+    dir.write("world/world.html", "previous");
+    Outcome outcome = worldtool(dir, {"page", "--matches", "found.jsonl"});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(bad.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("world/world.html"), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, PageRefusesMatches, testing::ValuesIn(BAD_MATCHES),
+                         [](const testing::TestParamInfo<BadMatches>& info) { return info.param.what; });
+
 struct PageFailure {
     const char* what;
     std::vector<std::string> args;
@@ -100,6 +207,7 @@ const PageFailure PAGE_FAILURES[] = {
     {"MapIsADirectory", {"page", "world"}, "page: cannot read world: Is a directory"},
     {"DefaultMapIsADirectory", {"page"}, "page: cannot read world/map: Is a directory"},
     {"OutputDirectoryMissing", {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
+    {"MissingMatches", {"page", "--matches", "none.jsonl"}, "page: cannot read none.jsonl: No such file or directory"},
 };
 
 class PageFails : public testing::TestWithParam<PageFailure> {};
