@@ -109,7 +109,13 @@ const Search = (() => {
     }
 
     function run(from) {
-      const workers = pool();
+      let workers;
+      try {
+        workers = pool();
+      } catch (error) {
+        messages.problem(`The search cannot start its workers: ${error.message}.`);
+        return;
+      }
       search.started = performance.now();
       search.searchedBefore = search.last - search.from + 1;
       messages.clear();
