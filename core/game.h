@@ -1,18 +1,9 @@
-// The console log every program writes through, and the start-up sequence both programs run first.
+// The start-up sequence every program runs first, and the console log it names the process for.
 #pragma once
 
+#include "core/log.h"
+
 #include <string>
-
-// Log levels with a coloured prefix; any other level prints a plain line.
-constexpr int LOG_WARNING = 1;
-constexpr int LOG_ERROR = 2;
-constexpr int LOG_INFO = -1;
-
-// The label shown in brackets on every log line ("SERVER", "CLIENT"); empty until GameInit.
-extern std::string process;
-
-// Writes one line to standard output: coloured level word, "[process]: ", message, attribute reset.
-void log(const std::string& message, int level = 0);
 
 // Names the process, runs the mod script and fills the node registry.
 void GameInit(const std::string& label);

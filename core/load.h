@@ -7,5 +7,5 @@ class Map;
 // Returns false, with errno set, when the file cannot be opened or read. Writes nothing to the console.
 bool loadMap(Map* map);
 
-// The same reader over text already in memory.
+// The same reader over text already in memory (core/mapreader.cpp, which touches no file).
 void loadMapText(Map* map, const char* text, long size);

@@ -1,9 +1,7 @@
-// The node registry: registration, the two lookups, and a node's description.
+// The node registry: registration and the two lookups.
 #include "core/node.h"
 
-#include "core/game.h"
-
-#include <iostream>
+#include "core/log.h"
 
 Node* nodelist[NODELIST_SIZE];
 int nextid = 0;
@@ -40,15 +38,6 @@ Node* Node::getNodeByName(const std::string& name) {
     if (Node* node = findNodeByName(name))
         return node;
     return notFound(name);
-}
-
-void Node::nmap() {
-    log("Nodemap for " + name + ":", LOG_INFO);
-    std::cout << "\tName: " << name << "\n"
-              << "\tId: " << id << "\n"
-              << "\tRed: " << red << "\n"
-              << "\tGreen: " << green << "\n"
-              << "\tBlue: " << blue << "\n";
 }
 
 bool Node::operator==(const Node* other) const { return id == other->id; }

@@ -4,6 +4,7 @@
 #include "core/map.h"
 #include "worldtool/options.h"
 #include "worldtool/search.h"
+#include "terrain/nodenames.h"
 
 #include <atomic>
 #include <csignal>

@@ -3,7 +3,7 @@
 #include "worldtool/commands.h"
 #include "worldtool/json.h"
 #include "core/map.h"
-#include "worldtool/mapcheck.h"
+#include "core/mapcheck.h"
 #include "core/node.h"
 #include "worldtool/options.h"
 #include "core/paths.h"

@@ -5,8 +5,6 @@
 #include "worldtool/search.h"
 
 #include "terrain/libcrand.h"
-#include "core/node.h"
-#include "terrain/nodenames.h"
 #include "terrain/terrain.h"
 
 #include <algorithm>
@@ -120,14 +118,6 @@ private:
 Figures figuresOf(const Survey& survey) {
     return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
             survey.flatLength};
-}
-
-std::string missingGeneratorNodes() {
-    std::string missing;
-    for (const char* name : GENERATED_NODES)
-        if (!Node::findNodeByName(name))
-            missing += (missing.empty() ? "" : ", ") + std::string(name);
-    return missing;
 }
 
 Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {

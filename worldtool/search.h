@@ -31,10 +31,6 @@ struct SearchOutcome {
     int64_t last;
 };
 
-// The generator's node names that the registry lacks, for a refusal before searching: a world
-// without them would warn at each use of each, millions of times over a search.
-std::string missingGeneratorNodes();
-
 // The figures of the world of `seed`, generated into `map` and surveyed into `scratch`: the
 // reference that the search's figures must equal.
 Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch);

@@ -2,7 +2,7 @@
 // writing the map back gives the same bytes. Checked over many randomly damaged worlds.
 #include "core/load.h"
 #include "core/map.h"
-#include "worldtool/mapcheck.h"
+#include "core/mapcheck.h"
 #include "terrain/mapgen.h"
 #include "core/node.h"
 #include "tests/support/registry.h"

@@ -1,6 +1,6 @@
 // The map format checker. It walks the text the way the reader does (tokens completed by a
 // space, or by the line feed or end of file after them) and compares each piece with the format.
-#include "worldtool/mapcheck.h"
+#include "core/mapcheck.h"
 
 #include "core/map.h"
 

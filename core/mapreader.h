@@ -1,0 +1,42 @@
+// The map file reader over text in memory, in one piece or in several: one character at a time,
+// tokens of at most four characters, each token completed by a space (or by the line feed or end
+// of text that follows it) and stored at the reader's line and position; positions past the grid
+// are dropped by the map itself. It touches no file, so every reader of maps shares it.
+#pragma once
+
+#include "core/node.h"
+
+class Map;
+
+class MapReader {
+public:
+    // The registry must be complete: its nodes are looked up once here, and every id it does
+    // not hold resolves to one node, the unknown node.
+    explicit MapReader(Map* map);
+
+    // Reads the next piece of the text; a token may run on from one piece into the next.
+    void feed(const char* text, long size);
+    // Ends the text: a last token without a space after it still counts, as in a hand-edited file.
+    void finish();
+
+private:
+    static constexpr int TOKEN_MAX = 4;
+
+    struct Cursor {
+        int line = 0;     // the column being read
+        int position = 0; // its row that the next token fills
+        int length = 0;   // characters held in the token buffer
+    };
+
+    const char* plainIds(Cursor& at, const char* next, const char* roomy);
+    void take(Cursor& at, char c);
+    void complete(Cursor& at);
+    void store(Cursor& at, int id);
+
+    Map* map;
+    int registered;
+    Node* unregistered;
+    Node* byId[NODELIST_SIZE];
+    Cursor cursor;
+    char token[TOKEN_MAX];
+};

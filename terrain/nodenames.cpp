@@ -1,0 +1,12 @@
+// Which of the generator's nodes the registry lacks.
+#include "terrain/nodenames.h"
+
+#include "core/node.h"
+
+std::string missingGeneratorNodes() {
+    std::string missing;
+    for (const char* name : GENERATED_NODES)
+        if (!Node::findNodeByName(name))
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    return missing;
+}
