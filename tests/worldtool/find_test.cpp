@@ -295,8 +295,9 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args)
 
 TEST(Find, ShowsProgressOnlyOnATerminal) {
     GameDir dir;
-    // Long enough for the line to be drawn: about a second on one thread.
-    std::vector<std::string> args = {"find", "--from", "0", "--to", "59999", "--lakes", "4", "-j", "1"};
+    // Long enough for the line to be drawn: about a second on one thread, where every seed goes
+    // through the ore.
+    std::vector<std::string> args = {"find", "--from", "0", "--to", "2999999", "--min-ore", "25", "-j", "1"};
     TerminalRun shown = onTerminal(dir, args);
     ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
     std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ matches, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
