@@ -27,9 +27,15 @@ public:
         : plan(plan), emit(emit), blocks((plan.to - plan.from + BLOCK) / BLOCK) {}
 
     SearchOutcome run(const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
+        // No thread without a block. The count is fixed before any starts: the first may run out of
+        // blocks and count themselves out before the last have started.
+        const int threads = static_cast<int>(std::min<int64_t>(plan.threads, blocks));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running = threads;
+        }
         std::vector<std::thread> workers;
-        running = static_cast<int>(std::min<int64_t>(plan.threads, blocks)); // no thread without a block
-        for (int i = 0; i < running; i++)
+        for (int i = 0; i < threads; i++)
             workers.emplace_back([this] { work(); });
         {
             std::unique_lock<std::mutex> lock(mutex);

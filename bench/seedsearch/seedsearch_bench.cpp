@@ -46,15 +46,6 @@ void findSeeds(const Criteria& criteria, Lanes lanes, int64_t first, int64_t cou
            std::chrono::milliseconds(50));
 }
 
-Criteria criteria(int lakes, int trees, int minOre, int longestFlat) {
-    Criteria c;
-    c.lakes = lakes;
-    c.trees = trees;
-    c.minOre = minOre;
-    c.longestFlat = longestFlat;
-    return c;
-}
-
 constexpr int ANY = Criteria::ANY;
 
 // `goal`: the ratio to the floor the vector path must reach; 0 where there is none.
@@ -78,7 +69,7 @@ void findAgainstFloor(benchmark::State& state, Criteria criteria, Lanes lanes, d
 }
 
 #define FIND_CASE(name, lanes, goal, ...)                                                                  \
-    BENCHMARK_CAPTURE(findAgainstFloor, name, criteria(__VA_ARGS__), lanes, goal)                          \
+    BENCHMARK_CAPTURE(findAgainstFloor, name, Criteria{__VA_ARGS__}, lanes, goal)                          \
         ->Iterations(3)                                                                                    \
         ->Unit(benchmark::kSecond)
 

@@ -28,37 +28,28 @@ const SweepRange RANGES[] = {
     {"TopOfTheSignedRange", [](int64_t seeds) { return int64_t{INT_MAX} - seeds + 1; }},
 };
 
-Criteria criteria(int lakes, int trees, int minOre, int longestFlat) {
-    Criteria c;
-    c.lakes = lakes;
-    c.trees = trees;
-    c.minOre = minOre;
-    c.longestFlat = longestFlat;
-    return c;
-}
-
 constexpr int ANY = Criteria::ANY;
 
 struct NamedCriteria {
     const char* name;
-    Criteria criteria;
+    Criteria criteria; // lakes, trees, least ore, least longest flat
 };
 
 const NamedCriteria CRITERIA[] = {
-    {"every world", criteria(ANY, ANY, ANY, ANY)},
-    {"no lake", criteria(0, ANY, ANY, ANY)},
-    {"two lakes", criteria(2, ANY, ANY, ANY)},
-    {"three lakes", criteria(3, ANY, ANY, ANY)},
-    {"no tree", criteria(ANY, 0, ANY, ANY)},
-    {"four trees", criteria(ANY, 4, ANY, ANY)},
-    {"at least 12 ore", criteria(ANY, ANY, 12, ANY)},
-    {"at least 20 ore", criteria(ANY, ANY, 20, ANY)},
-    {"a flat of 14", criteria(ANY, ANY, ANY, 14)},
-    {"a flat of 22", criteria(ANY, ANY, ANY, 22)},
-    {"two lakes and four trees", criteria(2, 4, ANY, ANY)},
-    {"one lake and a flat of 16", criteria(1, ANY, ANY, 16)},
-    {"no tree and at least 15 ore", criteria(ANY, 0, 15, ANY)},
-    {"all four", criteria(1, 3, 8, 10)},
+    {"every world", Criteria{ANY, ANY, ANY, ANY}},
+    {"no lake", Criteria{0, ANY, ANY, ANY}},
+    {"two lakes", Criteria{2, ANY, ANY, ANY}},
+    {"three lakes", Criteria{3, ANY, ANY, ANY}},
+    {"no tree", Criteria{ANY, 0, ANY, ANY}},
+    {"four trees", Criteria{ANY, 4, ANY, ANY}},
+    {"at least 12 ore", Criteria{ANY, ANY, 12, ANY}},
+    {"at least 20 ore", Criteria{ANY, ANY, 20, ANY}},
+    {"a flat of 14", Criteria{ANY, ANY, ANY, 14}},
+    {"a flat of 22", Criteria{ANY, ANY, ANY, 22}},
+    {"two lakes and four trees", Criteria{2, 4, ANY, ANY}},
+    {"one lake and a flat of 16", Criteria{1, ANY, ANY, 16}},
+    {"no tree and at least 15 ore", Criteria{ANY, 0, 15, ANY}},
+    {"all four", Criteria{1, 3, 8, 10}},
 };
 
 // The first difference between two lists of matches, or "".
