@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 # Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
-# tests, and clang with its fuzzing runtime for the fuzz targets.
+# tests, clang with its fuzzing runtime for the fuzz targets, and the schedulers whose recipes the
+# cluster tests run: GNU parallel, and Slurm with its authentication service munge.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
@@ -16,6 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang libclang-rt-14-dev
+  parallel slurm-wlm munge
 )
 BUILD_DIR=build
 

@@ -1,29 +1,19 @@
-// Reading the map file: its bytes in chunks through the one map reader.
+// Reading the map file: its bytes in chunks, through the one whole-file reader, into the one map
+// reader.
 #include "core/load.h"
 
 #include "core/mapreader.h"
-#include "core/paths.h"
+#include "core/readfile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+int loadMap(Map* map, const std::string& path) { return loadMap(map, path, nullptr); }
 
-bool loadMap(Map* map) {
-    int fd = open(MAP_PATH, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+int loadMap(Map* map, const std::string& path, const std::function<void(const char* data, size_t size)>& alongside) {
     MapReader reader(map);
-    char buffer[16384];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got > 0)
-            reader.feed(buffer, got);
-        else if (errno != EINTR)
-            break;
-    }
-    int error = got < 0 ? errno : 0;
+    int error = readFile(path, [&](const char* data, size_t size) {
+        reader.feed(data, static_cast<long>(size));
+        if (alongside)
+            alongside(data, size);
+    });
     reader.finish();
-    close(fd);
-    errno = error;
-    return error == 0;
+    return error;
 }

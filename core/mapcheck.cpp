@@ -28,139 +28,11 @@ const KindName KIND_NAMES[] = {
     {DeviationKind::NO_FINAL_LINE_FEED, "no-final-line-feed"},
 };
 
-// What the generator writes for an id: "%d", so no plus sign, no leading zero, no "-0".
-bool isPlainNumber(const std::string& text) {
-    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (start == text.size() || (text[start] == '0' && (start == 1 || text.size() > 1)))
-        return false;
-    for (size_t at = start; at < text.size(); at++)
-        if (text[at] < '0' || text[at] > '9')
-            return false;
-    return true;
-}
+std::string range(long long first, long long last) { return std::to_string(first) + " to " + std::to_string(last); }
 
-std::string range(int first, int last) { return std::to_string(first) + " to " + std::to_string(last); }
-
-class Checker {
-public:
-    explicit Checker(int registered) : registered(registered) {}
-
-    void run(const std::string& text) {
-        for (char c : text) {
-            if (c == ' ') {
-                endToken(true);
-            } else if (c == '\n') {
-                if (!token.empty())
-                    endToken(false);
-                endLine();
-            } else {
-                token += c;
-            }
-        }
-        if (!text.empty() && text.back() != '\n') {
-            if (!token.empty())
-                endToken(false);
-            add(DeviationKind::NO_FINAL_LINE_FEED, line, 0, "the last line has no line feed");
-            endLine();
-        }
-        checkLineCount();
-    }
-
-    std::vector<Deviation> deviations;
-
-private:
-    void add(DeviationKind kind, int at, int tokenNumber, std::string message) {
-        deviations.push_back({kind, at, tokenNumber, std::move(message)});
-    }
-
-    void endToken(bool bySpace) {
-        tokens++;
-        if (line <= MAP_SIZE)
-            checkToken(bySpace);
-        token.clear();
-    }
-
-    void checkToken(bool bySpace) {
-        // The common case, a registered id as the generator writes it, needs no closer look.
-        if (bySpace && token.size() <= READER_TOKEN_MAX && isPlainNumber(token)) {
-            int id = std::atoi(token.c_str());
-            if (id >= 0 && id < registered)
-                return;
-        }
-        std::string kept = token.substr(0, READER_TOKEN_MAX);
-        if (token.size() > READER_TOKEN_MAX)
-            add(DeviationKind::OVER_LONG, line, tokens,
-                quoteToken(token) + " has " + std::to_string(token.size()) + " characters; the reader keeps " +
-                    quoteToken(kept));
-        std::string withoutReturns;
-        for (char c : token)
-            if (c != '\r')
-                withoutReturns += c;
-        if (withoutReturns.size() != token.size())
-            add(DeviationKind::CARRIAGE_RETURN, line, tokens, quoteToken(token) + " holds a carriage return");
-        int id = std::atoi(kept.c_str()); // the reader converts as atoi does
-        bool onlyReturns = withoutReturns.empty() && !token.empty();
-        if (!onlyReturns && !isPlainNumber(withoutReturns))
-            add(DeviationKind::NOT_A_NUMBER, line, tokens,
-                quoteToken(token) + " is not a number; read as id " + std::to_string(id));
-        if (id < 0 || id >= registered)
-            add(DeviationKind::UNKNOWN_ID, line, tokens,
-                "id " + std::to_string(id) + " is not registered (ids " + range(0, registered - 1) +
-                    " are); read as the unknown node");
-        if (!bySpace)
-            add(DeviationKind::NO_TRAILING_SPACE, line, tokens, "no space after the last token");
-    }
-
-    void endLine() {
-        if (line <= MAP_SIZE && tokens != MAP_SIZE) {
-            std::string what = std::to_string(tokens) + " tokens, not " + std::to_string(MAP_SIZE) + "; ";
-            if (tokens < MAP_SIZE)
-                what += "rows " + range(tokens, MAP_SIZE - 1) + " of column " + std::to_string(line - 1) +
-                        " get no node";
-            else
-                what += "tokens " + range(MAP_SIZE + 1, tokens) + " are dropped";
-            add(DeviationKind::TOKEN_COUNT, line, 0, what);
-        }
-        line++;
-        tokens = 0;
-    }
-
-    void checkLineCount() {
-        int lines = line - 1;
-        if (lines == MAP_SIZE)
-            return;
-        std::string what = "the file has " + std::to_string(lines) + " lines, not " + std::to_string(MAP_SIZE) + "; ";
-        if (lines < MAP_SIZE)
-            add(DeviationKind::LINE_COUNT, lines + 1, 0,
-                what + "columns " + range(lines, MAP_SIZE - 1) + " get no node");
-        else
-            add(DeviationKind::LINE_COUNT, MAP_SIZE + 1, 0, what + "lines " + range(MAP_SIZE + 1, lines) + " are dropped");
-    }
-
-    int registered;
-    int line = 1;
-    int tokens = 0;
-    std::string token;
-};
-
-} // namespace
-
-const char* kindName(DeviationKind kind) {
-    for (const KindName& entry : KIND_NAMES)
-        if (entry.kind == kind)
-            return entry.name;
-    return "?";
-}
-
-std::vector<Deviation> checkMapText(const std::string& text, int registered) {
-    Checker checker(registered);
-    checker.run(text);
-    return std::move(checker.deviations);
-}
-
-std::string quoteToken(const std::string& token) {
+std::string quoted(const std::string& bytes) {
     std::string out = "\"";
-    for (unsigned char c : token) {
+    for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -177,4 +49,150 @@ std::string quoteToken(const std::string& token) {
         }
     }
     return out + "\"";
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+void MapChecker::Token::add(char c) {
+    if (head.size() < QUOTED_MAX)
+        head += c;
+    length++;
+    if (c == '\r') {
+        returns++;
+        return;
+    }
+    if (others == 0 && c == '-') {
+        negative = true;
+    } else {
+        if (others == (negative ? 1u : 0u))
+            first = c;
+        digitsOnly = digitsOnly && isDigit(c);
+    }
+    others++;
+}
+
+bool MapChecker::Token::plainNumber() const {
+    size_t start = negative ? 1 : 0;
+    if (others == start || (first == '0' && (negative || others > 1)))
+        return false;
+    return digitsOnly;
+}
+
+const char* kindName(DeviationKind kind) {
+    for (const KindName& entry : KIND_NAMES)
+        if (entry.kind == kind)
+            return entry.name;
+    return "?";
+}
+
+std::string quoteToken(const MapChecker::Token& token) {
+    if (token.length <= MapChecker::QUOTED_MAX)
+        return quoted(token.head);
+    return quoted(token.head) + "... (" + std::to_string(token.length) + " bytes in all)";
+}
+
+MapChecker::MapChecker(int registered, std::function<void(const Deviation&)> report)
+    : registered(registered), report(std::move(report)) {}
+
+void MapChecker::feed(const char* data, size_t size) {
+    for (const char* c = data; c < data + size; c++) {
+        if (*c == ' ') {
+            endToken(true);
+        } else if (*c == '\n') {
+            if (token.length > 0)
+                endToken(false);
+            endLine();
+        } else {
+            token.add(*c);
+        }
+    }
+    if (size > 0) {
+        empty = false;
+        last = data[size - 1];
+    }
+}
+
+void MapChecker::finish() {
+    if (!empty && last != '\n') {
+        if (token.length > 0)
+            endToken(false);
+        add(DeviationKind::NO_FINAL_LINE_FEED, line, 0, "the last line has no line feed");
+        endLine();
+    }
+    checkLineCount();
+}
+
+void MapChecker::add(DeviationKind kind, long long at, long long tokenNumber, std::string message) {
+    found++;
+    report({kind, at, tokenNumber, std::move(message)});
+}
+
+void MapChecker::endToken(bool bySpace) {
+    tokens++;
+    // Past the 50th line or token the reader drops what it reads: the line, or its token count,
+    // says so once.
+    if (line <= MAP_SIZE && tokens <= MAP_SIZE)
+        checkToken(bySpace);
+    token = Token();
+}
+
+void MapChecker::checkToken(bool bySpace) {
+    std::string kept = token.head.substr(0, READER_TOKEN_MAX);
+    int id = std::atoi(kept.c_str()); // the reader converts as atoi does
+    bool plain = token.plainNumber();
+    // The common case, a registered id as the generator writes it, needs no closer look.
+    if (bySpace && token.length <= READER_TOKEN_MAX && token.returns == 0 && plain && id >= 0 && id < registered)
+        return;
+    long long at = tokens;
+    if (token.length > READER_TOKEN_MAX) {
+        std::string shown = token.length <= QUOTED_MAX ? quoted(token.head) : quoted(token.head) + "...";
+        add(DeviationKind::OVER_LONG, line, at,
+            shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quoted(kept));
+    }
+    if (token.returns > 0)
+        add(DeviationKind::CARRIAGE_RETURN, line, at, quoteToken(token) + " holds a carriage return");
+    bool onlyReturns = token.others == 0 && token.length > 0;
+    if (!onlyReturns && !plain)
+        add(DeviationKind::NOT_A_NUMBER, line, at, quoteToken(token) + " is not a number; read as id " + std::to_string(id));
+    if (id < 0 || id >= registered)
+        add(DeviationKind::UNKNOWN_ID, line, at,
+            "id " + std::to_string(id) + " is not registered (ids " + range(0, registered - 1) +
+                " are); read as the unknown node");
+    if (!bySpace)
+        add(DeviationKind::NO_TRAILING_SPACE, line, at, "no space after the last token");
+}
+
+void MapChecker::endLine() {
+    if (line <= MAP_SIZE && tokens != MAP_SIZE) {
+        std::string what = std::to_string(tokens) + " tokens, not " + std::to_string(MAP_SIZE) + "; ";
+        if (tokens < MAP_SIZE)
+            what += "rows " + range(tokens, MAP_SIZE - 1) + " of column " + std::to_string(line - 1) + " get no node";
+        else
+            what += "tokens " + range(MAP_SIZE + 1, tokens) + " are dropped";
+        add(DeviationKind::TOKEN_COUNT, line, 0, what);
+    }
+    line++;
+    tokens = 0;
+}
+
+void MapChecker::checkLineCount() {
+    long long lines = line - 1;
+    if (lines == MAP_SIZE)
+        return;
+    std::string what = "the file has " + std::to_string(lines) + " lines, not " + std::to_string(MAP_SIZE) + "; ";
+    if (lines < MAP_SIZE)
+        add(DeviationKind::LINE_COUNT, lines + 1, 0,
+            what + "columns " + range(lines, MAP_SIZE - 1) + " get no node");
+    else
+        add(DeviationKind::LINE_COUNT, MAP_SIZE + 1, 0, what + "lines " + range(MAP_SIZE + 1, lines) + " are dropped");
+}
+
+std::vector<Deviation> checkMapText(const std::string& text, int registered) {
+    std::vector<Deviation> deviations;
+    MapChecker checker(registered, [&](const Deviation& d) { deviations.push_back(d); });
+    checker.feed(text.data(), text.size());
+    checker.finish();
+    return deviations;
 }

@@ -5,3 +5,5 @@ constexpr const char* MOD_COMMAND = "lua builtin/init.lua";
 constexpr const char* NODELIST_PATH = "tmp/nodelist";
 constexpr const char* MAP_PATH = "world/map";
 constexpr const char* SEED_PATH = "world/seed";
+// Held by a writer of the world from before it draws the seed until both files are in place.
+constexpr const char* WORLD_LOCK_PATH = "world/.lock";

@@ -5,10 +5,11 @@
 // Temporaries left by a killed writer are removed by the next write, so they never pile up.
 #include "core/replacefile.h"
 
+#include "core/writefile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -61,22 +62,6 @@ void removeStaleTemps(const Place& place) {
     closedir(dir);
 }
 
-int writeAll(int fd, const std::string& content) {
-    const char* data = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t written = write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 int syncDir(const std::string& dir) {
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -88,11 +73,20 @@ int syncDir(const std::string& dir) {
 
 } // namespace
 
-int replaceFile(const std::string& path, const std::string& content) {
+std::string directoryOf(const std::string& path) { return splitPath(path).dir; }
+
+Replacement::Replacement(const std::string& path) : path(path) {}
+
+Replacement::~Replacement() {
+    if (prepared && !done)
+        unlink(temp.c_str());
+}
+
+int Replacement::prepare(const std::string& content) {
     Place place = splitPath(path);
     removeStaleTemps(place);
-    std::string temp = place.dir + "/" + tempPrefix(place) + std::to_string(getpid()) + std::string(TEMP_SUFFIX);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string name = place.dir + "/" + tempPrefix(place) + std::to_string(getpid()) + std::string(TEMP_SUFFIX);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
     int error = writeAll(fd, content);
@@ -100,29 +94,25 @@ int replaceFile(const std::string& path, const std::string& content) {
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
     if (error != 0) {
-        unlink(temp.c_str());
+        unlink(name.c_str());
         return error;
     }
-    return syncDir(place.dir);
+    temp = name;
+    prepared = true;
+    return 0;
 }
 
-std::string writeFailure(const std::string& path, int error) {
-    std::string dir = splitPath(path).dir;
-    struct Hint {
-        int error;
-        std::string text;
-    };
-    const Hint hints[] = {
-        {ENOENT, "the directory \"" + dir + "\" must exist in the game directory"},
-        {ENOTDIR, "the directory \"" + dir + "\" must exist in the game directory"},
-        {EEXIST, "its temporary name in \"" + dir + "\" is taken by something this program did not make"},
-    };
-    std::string reason = std::string("cannot write ") + path + ": " + std::strerror(error);
-    for (const Hint& hint : hints)
-        if (hint.error == error)
-            reason += " (" + hint.text + ")";
-    return reason;
+int Replacement::commit() {
+    if (rename(temp.c_str(), path.c_str()) != 0)
+        return errno;
+    done = true;
+    return syncDir(directoryOf(path));
+}
+
+int replaceFile(const std::string& path, const std::string& content) {
+    Replacement replacement(path);
+    if (int error = replacement.prepare(content))
+        return error;
+    return replacement.commit();
 }

@@ -4,9 +4,33 @@
 
 #include <string>
 
-// Writes `content` to a fresh temporary file beside `path`, flushes it to disk and renames it
-// over `path`. Returns 0, or the errno value of the step that failed (the temporary is removed).
+// New content for `path` on its way in, in two steps, so that several files can be made ready
+// before any of them is put in place: prepare writes a fresh temporary beside the path and
+// flushes it to disk, commit renames it over the path. A temporary never committed is removed
+// when the replacement ends.
+class Replacement {
+public:
+    explicit Replacement(const std::string& path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Returns 0, or the errno value of the step that failed (the temporary is then removed).
+    int prepare(const std::string& content);
+    // Only after a successful prepare. Returns 0, or the errno value of the rename or of the
+    // flush of the directory after it; placed() tells whether the new file is in place.
+    int commit();
+    bool placed() const { return done; }
+
+private:
+    std::string path;
+    std::string temp;
+    bool prepared = false;
+    bool done = false;
+};
+
+// Prepares and commits at once. Returns 0, or the errno value of the step that failed.
 int replaceFile(const std::string& path, const std::string& content);
 
-// Why a write to `path` failed, for an error line: the OS reason, and a hint where one helps.
-std::string writeFailure(const std::string& path, int error);
+// The directory a path's file lives in: "." for a bare name.
+std::string directoryOf(const std::string& path);

@@ -2,60 +2,46 @@
 // and, for the map file, against a plain reading of the same bytes.
 #include "fuzz/cases.h"
 
-#include "viewer/graphics.h"
+#include "core/fileerror.h"
 #include "core/load.h"
 #include "core/map.h"
 #include "core/mods.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/save.h"
+#include "core/writefile.h"
+#include "tests/harness/referencemap.h"
+#include "tests/harness/registry.h"
+#include "viewer/graphics.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr size_t NAME_MAX_BYTES = 99;
 constexpr int MAP_CASE_NODES = 10;
-constexpr size_t MAP_TOKEN_MAX = 4;
 
-// The registry for one input: the unknown node first, as start-up makes it; every node deleted
-// at the end, so nothing of one input reaches the next and nothing is left to leak.
+// The registry for one input: the unknown node first, as start-up makes it; emptied at the end,
+// so nothing of one input reaches the next and nothing is left to leak.
 class FreshRegistry {
 public:
     FreshRegistry() {
-        clear();
+        resetRegistry();
         new Node("unknown", 0, 0, 0);
     }
-    ~FreshRegistry() { clear(); }
+    ~FreshRegistry() { resetRegistry(); }
     FreshRegistry(const FreshRegistry&) = delete;
     FreshRegistry& operator=(const FreshRegistry&) = delete;
-
-private:
-    static void clear() {
-        for (int id = 0; id < nextid; id++) {
-            delete nodelist[id];
-            nodelist[id] = nullptr;
-        }
-        nextid = 0;
-    }
 };
 
-std::string writeFile(const char* path, const std::string& content) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return std::string("cannot write ") + path + ": " + std::strerror(errno);
-    ssize_t written = write(fd, content.data(), content.size());
-    int error = written == static_cast<ssize_t>(content.size()) ? 0 : written < 0 ? errno : ENOSPC;
-    close(fd);
-    return error ? std::string("cannot write ") + path + ": " + std::strerror(error) : "";
+// The input at one of the fixed paths, where the readers look for it.
+std::string placeInput(const char* path, const std::string& content) {
+    int error = writeFile(path, content);
+    return error ? writeFailure(path, error) : "";
 }
 
 std::string cellName(int x, int y) { return "cell " + std::to_string(x) + "," + std::to_string(y); }
@@ -96,8 +82,8 @@ std::string checkSameCells(const Map& first, const Map& second, const std::strin
 }
 
 std::string loadFile(Map* map) {
-    if (!loadMap(map))
-        return std::string("loadMap failed on a readable ") + MAP_PATH + ": " + std::strerror(errno);
+    if (int error = loadMap(map))
+        return "loadMap failed on a readable file: " + readFailure(MAP_PATH, error);
     return "";
 }
 
@@ -162,30 +148,15 @@ std::string checkNodeList(const std::string& input) {
     return "";
 }
 
-// The map file read the plain way, as its format reads: a space completes a token of at most four
-// characters (later ones are dropped), as does the line feed or end of file right after it; atoi
-// turns it into an id; line n fills column n, token k row k. The real reader must agree.
-void referenceLoad(Map* map, const std::string& text) {
-    int x = 0, y = 0;
-    std::string token;
-    auto complete = [&] {
-        map->setNode(x, y++, Node::getNodeById(std::atoi(token.c_str())));
-        token.clear();
-    };
-    for (char c : text) {
-        if (c == ' ') {
-            complete();
-        } else if (c == '\n') {
-            if (!token.empty())
-                complete();
-            x++;
-            y = 0;
-        } else if (token.size() < MAP_TOKEN_MAX) {
-            token += c;
-        }
-    }
-    if (!token.empty())
-        complete();
+// The reference reading of the same text, on a map filled as `start` is.
+Map referenceMap(const std::string& text, const Map& start) {
+    Map map = start;
+    std::vector<int> ids = referenceIds(text, nextid);
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            if (ids[x * MAP_SIZE + y] != UNTOUCHED)
+                map.setNode(x, y, nodelist[ids[x * MAP_SIZE + y]]);
+    return map;
 }
 
 // Any full map the reader made survives a save and a reload unchanged.
@@ -199,7 +170,7 @@ std::string checkRoundTrip(const Map& loaded) {
 } // namespace
 
 std::string nodeListCase(const std::string& input) {
-    if (std::string failure = writeFile(NODELIST_PATH, input); !failure.empty())
+    if (std::string failure = placeInput(NODELIST_PATH, input); !failure.empty())
         return failure;
     FreshRegistry registry;
     registerNodes();
@@ -207,7 +178,7 @@ std::string nodeListCase(const std::string& input) {
 }
 
 std::string mapCase(const std::string& input) {
-    if (std::string failure = writeFile(MAP_PATH, input); !failure.empty())
+    if (std::string failure = placeInput(MAP_PATH, input); !failure.empty())
         return failure;
     FreshRegistry registry;
     for (int i = 1; i <= MAP_CASE_NODES; i++)
@@ -215,12 +186,11 @@ std::string mapCase(const std::string& input) {
     // Cells the file does not reach keep this node, so a cell left empty is one the reader emptied.
     Map fromFile = filledWith(nodelist[MAP_CASE_NODES]);
     Map fromText = fromFile;
-    Map reference = fromFile;
+    Map reference = referenceMap(input, fromFile);
     std::string failure = loadFile(&fromFile);
     // An allocation of exactly the input's size, so that a read past its end is caught.
     std::vector<char> exact(input.begin(), input.end());
     loadMapText(&fromText, exact.data(), static_cast<long>(exact.size()));
-    referenceLoad(&reference, input);
     if (failure.empty())
         failure = checkCells(fromFile, ALL_FULL);
     if (failure.empty())
@@ -234,9 +204,9 @@ std::string mapCase(const std::string& input) {
 
 std::string worldCase(const std::string& input) {
     size_t split = std::min(input.find('\0'), input.size());
-    std::string failure = writeFile(NODELIST_PATH, input.substr(0, split));
+    std::string failure = placeInput(NODELIST_PATH, input.substr(0, split));
     if (failure.empty())
-        failure = writeFile(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
+        failure = placeInput(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
     if (!failure.empty())
         return failure;
     FreshRegistry registry;

@@ -1,16 +1,14 @@
-// The world generator: seeds libc's rand from the clock, records the seed, generates a world
-// and writes it to the map file, which the viewer then shows.
+// The world generator: seeds libc's rand from the clock, generates a world and writes it with its
+// seed, as one pair: the map file, which the viewer then shows, and the seed file beside it.
+#include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
+#include "core/worldfiles.h"
 #include "terrain/mapgen.h"
-#include "core/paths.h"
-#include "core/replacefile.h"
-#include "core/save.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
 namespace {
 
@@ -26,15 +24,23 @@ int clockSeed() { return static_cast<int32_t>(static_cast<uint32_t>(std::time(nu
 
 int main() {
     GameInit("SERVER");
+    // Taken before the clock is read, so that of two runs started together the later one draws
+    // its seed, and writes its pair, only once the earlier one's pair is in place.
+    WorldLock lock;
+    if (int error = lock.take())
+        return failedWrite(WORLD_LOCK_PATH, error);
     int seed = clockSeed();
     std::srand(seed);
-    if (int error = replaceFile(SEED_PATH, std::to_string(seed)))
-        return failedWrite(SEED_PATH, error);
+    WorldWrite world;
+    if (int error = world.prepareSeed(seed))
+        return failedWrite(world.failedPath(), error);
     log("Generating Map");
     Map map;
     Mapgen mapgen(&map);
     log("Saving Map");
-    if (int error = save(&map))
-        return failedWrite(MAP_PATH, error);
+    if (int error = world.prepareMap(&map))
+        return failedWrite(world.failedPath(), error);
+    if (int error = world.commit())
+        return failedWrite(world.failedPath(), error);
     return 0;
 }

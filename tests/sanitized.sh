@@ -18,4 +18,6 @@ export QUILLONMARSH_SWEEP_SEEDS=${QUILLONMARSH_SWEEP_SEEDS:-30000}
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+# The cluster tests are left out: they test the README's recipes on real schedulers (GNU parallel,
+# a Slurm cluster of their own), not memory safety; the other tests run the same programs here.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude cluster

@@ -1,21 +1,82 @@
 // What the subcommands share.
 #include "worldtool/commands.h"
 
+#include "core/fileerror.h"
 #include "core/game.h"
+#include "core/log.h"
 #include "core/load.h"
-#include "core/map.h"
-#include "worldtool/textfile.h"
+#include "core/node.h"
+#include "core/paths.h"
+#include "core/replacefile.h"
+#include "core/writefile.h"
+#include "terrain/nodenames.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const STANDARD_OUTPUT_NAMES[] = {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
+const char* const GAME_DIRECTORY_NEEDED = ": worldtool must run in the game directory";
+
+bool namesStandardOutput(const std::string& path) {
+    for (const char* name : STANDARD_OUTPUT_NAMES)
+        if (path == name)
+            return true;
+    return false;
+}
+
+int writeTo(FILE* out, const std::string& content) {
+    errno = 0;
+    if (std::fwrite(content.data(), 1, content.size(), out) != content.size() || std::fflush(out) != 0)
+        return errno ? errno : EIO;
+    return 0;
+}
+
+} // namespace
 
 void startGame() { GameInit(WORLDTOOL_LABEL); }
 
-bool readMap(const std::string& command, const std::string& path, Map& map, std::string* text) {
-    std::string content;
-    if (int error = readTextFile(path, content)) {
+bool haveNodeList(const std::string& command) {
+    if (nextid > 1)
+        return true;
+    log(command + ": the node list " + NODELIST_PATH + " is missing or empty" + GAME_DIRECTORY_NEEDED, LOG_ERROR);
+    return false;
+}
+
+bool haveGeneratorNodes(const std::string& command) {
+    if (!haveNodeList(command))
+        return false;
+    std::string missing = missingGeneratorNodes();
+    if (missing.empty())
+        return true;
+    log(command + ": the node list lacks " + missing + ", which the generator places" + GAME_DIRECTORY_NEEDED,
+        LOG_ERROR);
+    return false;
+}
+
+bool readMap(const std::string& command, const std::string& path, Map& map) {
+    if (int error = loadMap(&map, path)) {
         log(command + ": " + readFailure(path, error), LOG_ERROR);
         return false;
     }
-    loadMapText(&map, content.data(), static_cast<long>(content.size()));
-    if (text)
-        *text = std::move(content);
     return true;
 }
+
+bool writeOutput(const std::string& command, const std::string& path, const std::string& content, FILE* out) {
+    struct stat about;
+    int error;
+    if (namesStandardOutput(path))
+        error = writeTo(out, content);
+    else if (lstat(path.c_str(), &about) == 0 && !S_ISREG(about.st_mode))
+        error = writeFile(path, content);
+    else
+        error = replaceFile(path, content);
+    if (error) {
+        log(command + ": " + writeFailure(outputName(path), error), LOG_ERROR);
+        return false;
+    }
+    return true;
+}
+
+std::string outputName(const std::string& path) { return namesStandardOutput(path) ? RESULTS_STREAM : path; }

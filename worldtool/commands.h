@@ -1,4 +1,5 @@
-// The subcommands of worldtool and what they share: start-up, exit statuses, reading maps.
+// The subcommands of worldtool and what they share: start-up, exit statuses, the node list they
+// need, reading maps and writing what they make.
 #pragma once
 
 #include <cstdio>
@@ -8,11 +9,17 @@ class Map;
 
 constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
 
-// Exit statuses: a check that finds a difference or a deviation answers 1, a failure 2.
+// How error and log lines name the stream that results go to.
+constexpr const char* RESULTS_STREAM = "standard output";
+
+// Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
+// together) answers 1, a failure 2. find, run by schedulers that retry, tells the failures apart:
+// 1 for a file that could not be read or written, which a retry may mend, 2 for a mistake, and
+// the shell's 128 + N once stop signal N is handled.
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_DIFFERENT = 1;
 constexpr int STATUS_FAILED = 2;
-constexpr int STATUS_INTERRUPTED = 130; // the shell's status for a run ended by Ctrl-C
+constexpr int STATUS_RETRY = 1;
 
 // Each takes the subcommand's own argv (argv[0] is its name) and writes its results to `out`.
 int renderCommand(int argc, char** argv, FILE* out);
@@ -20,10 +27,26 @@ int infoCommand(int argc, char** argv, FILE* out);
 int generateCommand(int argc, char** argv, FILE* out);
 int diffCommand(int argc, char** argv, FILE* out);
 int findCommand(int argc, char** argv, FILE* out);
+int mergeCommand(int argc, char** argv, FILE* out);
 
 // The start-up that every program of the game runs: mod script, then the node registry.
 void startGame();
 
-// Reads the map file at `path` through the core's reader into `map`, keeping its text in `text`
-// when asked. On failure logs one ERROR line for `command` and returns false.
-bool readMap(const std::string& command, const std::string& path, Map& map, std::string* text = nullptr);
+// Outside the game directory there is no node list, and every id would read as the unknown node.
+// Each logs one ERROR line for `command` and returns false when the registry lacks what it needs:
+// any node at all, or every node the generator places.
+bool haveNodeList(const std::string& command);
+bool haveGeneratorNodes(const std::string& command);
+
+// Reads the map file at `path` through the core's reader into `map`. On failure logs one ERROR
+// line for `command` and returns false.
+bool readMap(const std::string& command, const std::string& path, Map& map);
+
+// Writes `content` where an -o option named: "-" (or /dev/stdout, which in this program is not
+// where results go) to `out`; something other than a regular file, such as a device, a FIFO or a
+// symlink, straight through; a regular file, or a new one, replaced as a whole. On failure logs
+// one ERROR line for `command` and returns false.
+bool writeOutput(const std::string& command, const std::string& path, const std::string& content, FILE* out);
+
+// How a log line names where writeOutput wrote.
+std::string outputName(const std::string& path);

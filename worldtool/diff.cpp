@@ -29,7 +29,7 @@ int diffCommand(int argc, char** argv, FILE* out) {
 
     startGame();
     Map a, b;
-    if (!readMap(COMMAND, paths[0], a) || !readMap(COMMAND, paths[1], b))
+    if (!haveNodeList(COMMAND) || !readMap(COMMAND, paths[0], a) || !readMap(COMMAND, paths[1], b))
         return STATUS_FAILED;
     int differing = 0;
     for (int x = 0; x < MAP_SIZE; x++)

@@ -1,14 +1,14 @@
 // worldtool generate: the world of a given seed, exactly as server writes it when the clock
 // reads that value, through the same generation code but without reading the clock.
-#include "worldtool/commands.h"
+#include "core/fileerror.h"
 #include "core/game.h"
-#include "terrain/libcrand.h"
 #include "core/map.h"
-#include "worldtool/options.h"
-#include "core/paths.h"
-#include "core/replacefile.h"
 #include "core/save.h"
+#include "core/worldfiles.h"
+#include "terrain/libcrand.h"
 #include "terrain/terrain.h"
+#include "worldtool/commands.h"
+#include "worldtool/options.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,14 +24,26 @@ const char* const HELP =
     "The seed file's number gives the world back. Past 2038 the clock no longer fits: server's\n"
     "seed is then the clock's low 32 bits read as a signed number, which is what its seed file holds.\n\n"
     "  --seed S           -2147483648 to 2147483647\n"
-    "  -o, --output MAP   where to write the map instead (no seed file is written then)\n";
+    "  -o, --output MAP   where to write the map instead (no seed file is written then); \"-\" for\n"
+    "                     standard output; a device, FIFO or symlink is written through\n";
 
-bool write(const std::string& path, const std::string& content) {
-    if (int error = replaceFile(path, content)) {
-        log(std::string(COMMAND) + ": " + writeFailure(path, error), LOG_ERROR);
-        return false;
-    }
-    return true;
+bool failed(const char* path, int error) {
+    log(std::string(COMMAND) + ": " + writeFailure(path, error), LOG_ERROR);
+    return false;
+}
+
+// As server writes it: the pair under the world's lock, the map first, the seed once it stands.
+bool writeWorld(int32_t seed, const Map& map) {
+    WorldLock lock;
+    WorldWrite world;
+    if (int error = lock.take())
+        return failed(WORLD_LOCK_PATH, error);
+    int error = world.prepareSeed(seed);
+    if (!error)
+        error = world.prepareMap(&map);
+    if (!error)
+        error = world.commit();
+    return error ? failed(world.failedPath(), error) : true;
 }
 
 } // namespace
@@ -46,7 +58,7 @@ int generateCommand(int argc, char** argv, FILE* out) {
              seedGiven = takeSeed(value);
              return seedGiven;
          }},
-        {"--output", "-o", true, [&](const char* value) { output = value; return true; }},
+        outputOption(COMMAND, output),
     };
     std::vector<std::string> positional;
     if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
@@ -58,14 +70,14 @@ int generateCommand(int argc, char** argv, FILE* out) {
     int32_t seed = static_cast<int32_t>(seedValue);
 
     startGame();
+    if (!haveGeneratorNodes(COMMAND))
+        return STATUS_FAILED;
     Map map;
     LibcRand draws(static_cast<uint32_t>(seed));
     generateTerrain(&map, draws);
-    // In the game directory the pair stays consistent: the seed file names the map beside it.
-    if (output.empty() && !(write(SEED_PATH, std::to_string(seed)) && write(MAP_PATH, formatMap(&map))))
+    if (output.empty() ? !writeWorld(seed, map) : !writeOutput(COMMAND, output, formatMap(&map), out))
         return STATUS_FAILED;
-    if (!output.empty() && !write(output, formatMap(&map)))
-        return STATUS_FAILED;
-    log("Generated the world of seed " + std::to_string(seed) + " into " + (output.empty() ? MAP_PATH : output));
+    log("Generated the world of seed " + std::to_string(seed) + " into " +
+        (output.empty() ? std::string(MAP_PATH) : outputName(output)));
     return STATUS_OK;
 }

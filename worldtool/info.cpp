@@ -1,13 +1,18 @@
-// worldtool info: a map file checked against the format, deviation by deviation, then a summary
-// of the world it holds as the viewer would load it.
-#include "worldtool/commands.h"
-#include "worldtool/json.h"
+// worldtool info: a map file checked against the format, deviation by deviation as they are
+// found, then a summary of the world it holds as the viewer would load it. The file is read once,
+// piece by piece, by the core's reader and the checker together, so that a file of any size is
+// checked in the same small memory.
+#include "core/fileerror.h"
+#include "core/game.h"
+#include "core/load.h"
 #include "core/map.h"
 #include "core/mapcheck.h"
 #include "core/node.h"
-#include "worldtool/options.h"
 #include "core/paths.h"
 #include "terrain/survey.h"
+#include "worldtool/commands.h"
+#include "worldtool/json.h"
+#include "worldtool/options.h"
 
 #include <string>
 #include <vector>
@@ -48,77 +53,139 @@ Summary summarise(const Map& map) {
     return summary;
 }
 
-void printText(FILE* out, const std::string& path, const std::vector<Deviation>& deviations,
-               const Summary& summary) {
-    for (const Deviation& d : deviations) {
+std::string counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The report in each of its two forms: deviations as they come, then the summary.
+class TextReport {
+public:
+    TextReport(FILE* out, const std::string& path) : out(out), path(path) {}
+
+    void deviation(const Deviation& d) {
         std::string at = path + ":" + std::to_string(d.line) + (d.token ? ":" + std::to_string(d.token) : "");
         std::fprintf(out, "%s: %s: %s\n", at.c_str(), kindName(d.kind), d.message.c_str());
     }
-    if (deviations.empty())
-        std::fprintf(out, "%s: well-formed\n", path.c_str());
-    else
-        std::fprintf(out, "%s: %zu deviations from the map format\n", path.c_str(), deviations.size());
-    std::fprintf(out, "nodes:\n");
-    for (int id = 0; id < nextid; id++)
-        std::fprintf(out, "  %d %s: %d\n", id, nodelist[id]->name.c_str(), summary.counts[id]);
-    if (summary.empty > 0)
-        std::fprintf(out, "  no node: %d\n", summary.empty);
-    const Survey& w = summary.world;
-    if (w.highest == Survey::NO_GROUND)
-        std::fprintf(out, "surface: none\n");
-    else
-        std::fprintf(out, "surface: highest row %d (column %d), lowest row %d (column %d)\n", w.highest,
-                     w.highestColumn, w.lowest, w.lowestColumn);
-    std::fprintf(out, "longest flat: %d columns, from column %d\n", w.flatLength, w.flatStart);
-    std::fprintf(out, "ore: %d\n", w.ore);
-    std::fprintf(out, "lakes: %zu\n", w.lakes.size());
-    for (const Lake& lake : w.lakes)
-        std::fprintf(out, "  columns %d to %d, top row %d, %d cells\n", lake.left, lake.right, lake.top, lake.cells);
-    std::fprintf(out, "trees: %zu\n", w.trees.size());
-    for (const Tree& tree : w.trees)
-        std::fprintf(out, "  column %d, ground row %d\n", tree.column, tree.ground);
-}
 
-std::string place(int row, int column) {
-    return "{\"row\":" + std::to_string(row) + ",\"column\":" + std::to_string(column) + "}";
-}
+    void summary(long long deviations, const Summary& summary) {
+        if (deviations == 0)
+            std::fprintf(out, "%s: well-formed\n", path.c_str());
+        else
+            std::fprintf(out, "%s: %s from the map format\n", path.c_str(),
+                         counted(deviations, "deviation", "deviations").c_str());
+        std::fprintf(out, "nodes:\n");
+        for (int id = 0; id < nextid; id++)
+            std::fprintf(out, "  %d %s: %d\n", id, nodelist[id]->name.c_str(), summary.counts[id]);
+        if (summary.empty > 0)
+            std::fprintf(out, "  no node: %d\n", summary.empty);
+        const Survey& w = summary.world;
+        if (w.highest == Survey::NO_GROUND)
+            std::fprintf(out, "surface: none\n");
+        else
+            std::fprintf(out, "surface: highest row %d (column %d), lowest row %d (column %d)\n", w.highest,
+                         w.highestColumn, w.lowest, w.lowestColumn);
+        std::fprintf(out, "longest flat: %s, from column %d\n", counted(w.flatLength, "column", "columns").c_str(),
+                     w.flatStart);
+        std::fprintf(out, "ore: %d\n", w.ore);
+        std::fprintf(out, "lakes: %zu\n", w.lakes.size());
+        for (const Lake& lake : w.lakes)
+            std::fprintf(out, "  columns %d to %d, top row %d, %s\n", lake.left, lake.right, lake.top,
+                         counted(lake.cells, "cell", "cells").c_str());
+        std::fprintf(out, "trees: %zu\n", w.trees.size());
+        for (const Tree& tree : w.trees)
+            std::fprintf(out, "  column %d, ground row %d\n", tree.column, tree.ground);
+    }
 
-void printJson(FILE* out, const std::string& path, const std::vector<Deviation>& deviations,
-               const Summary& summary) {
-    std::string json = "{\"path\":" + jsonString(path) + ",\"well_formed\":" + (deviations.empty() ? "true" : "false");
-    json += ",\"deviations\":[";
-    for (size_t i = 0; i < deviations.size(); i++) {
-        const Deviation& d = deviations[i];
-        json += std::string(i ? "," : "") + "{\"line\":" + std::to_string(d.line) +
-                ",\"token\":" + (d.token ? std::to_string(d.token) : "null") + ",\"kind\":\"" + kindName(d.kind) +
-                "\",\"message\":" + jsonString(d.message) + "}";
+private:
+    FILE* out;
+    const std::string& path;
+};
+
+// One object; it opens with the first deviation, so that a file that cannot be read prints nothing.
+class JsonReport {
+public:
+    JsonReport(FILE* out, const std::string& path) : out(out), json(out), path(path) {}
+
+    void deviation(const Deviation& d) {
+        begin();
+        json.beginObject().key("line").number(d.line).key("token");
+        if (d.token)
+            json.number(d.token);
+        else
+            json.null();
+        json.key("kind").string(kindName(d.kind)).key("message").string(d.message).endObject();
     }
-    json += "],\"nodes\":[";
-    for (int id = 0; id < nextid; id++)
-        json += std::string(id ? "," : "") + "{\"id\":" + std::to_string(id) +
-                ",\"name\":" + jsonString(nodelist[id]->name) + ",\"count\":" + std::to_string(summary.counts[id]) +
-                "}";
-    const Survey& w = summary.world;
-    json += "],\"no_node\":" + std::to_string(summary.empty) + ",\"surface\":";
-    if (w.highest == Survey::NO_GROUND)
-        json += "null";
-    else
-        json += "{\"highest\":" + place(w.highest, w.highestColumn) + ",\"lowest\":" + place(w.lowest, w.lowestColumn) +
-                "}";
-    json += ",\"longest_flat\":{\"length\":" + std::to_string(w.flatLength) +
-            ",\"start\":" + std::to_string(w.flatStart) + "},\"ore\":" + std::to_string(w.ore) + ",\"lakes\":[";
-    for (size_t i = 0; i < w.lakes.size(); i++) {
-        const Lake& lake = w.lakes[i];
-        json += std::string(i ? "," : "") + "{\"left\":" + std::to_string(lake.left) +
-                ",\"right\":" + std::to_string(lake.right) + ",\"top\":" + std::to_string(lake.top) +
-                ",\"cells\":" + std::to_string(lake.cells) + "}";
+
+    void summary(long long deviations, const Summary& summary) {
+        begin();
+        json.endArray().key("well_formed").boolean(deviations == 0).key("nodes").beginArray();
+        for (int id = 0; id < nextid; id++)
+            json.beginObject()
+                .key("id")
+                .number(id)
+                .key("name")
+                .string(nodelist[id]->name)
+                .key("count")
+                .number(summary.counts[id])
+                .endObject();
+        const Survey& w = summary.world;
+        json.endArray().key("no_node").number(summary.empty).key("surface");
+        if (w.highest == Survey::NO_GROUND) {
+            json.null();
+        } else {
+            json.beginObject().key("highest");
+            place(w.highest, w.highestColumn);
+            json.key("lowest");
+            place(w.lowest, w.lowestColumn);
+            json.endObject();
+        }
+        json.key("longest_flat").beginObject().key("length").number(w.flatLength).key("start").number(w.flatStart);
+        json.endObject().key("ore").number(w.ore).key("lakes").beginArray();
+        for (const Lake& lake : w.lakes)
+            json.beginObject()
+                .key("left")
+                .number(lake.left)
+                .key("right")
+                .number(lake.right)
+                .key("top")
+                .number(lake.top)
+                .key("cells")
+                .number(lake.cells)
+                .endObject();
+        json.endArray().key("trees").beginArray();
+        for (const Tree& tree : w.trees)
+            json.beginObject().key("column").number(tree.column).key("ground").number(tree.ground).endObject();
+        json.endArray().endObject();
+        std::fputc('\n', out);
     }
-    json += "],\"trees\":[";
-    for (size_t i = 0; i < w.trees.size(); i++)
-        json += std::string(i ? "," : "") + "{\"column\":" + std::to_string(w.trees[i].column) +
-                ",\"ground\":" + std::to_string(w.trees[i].ground) + "}";
-    json += "]}\n";
-    std::fputs(json.c_str(), out);
+
+private:
+    void begin() {
+        if (begun)
+            return;
+        begun = true;
+        json.beginObject().key("path").string(path).key("deviations").beginArray();
+    }
+
+    void place(int row, int column) { json.beginObject().key("row").number(row).key("column").number(column).endObject(); }
+
+    FILE* out;
+    JsonWriter json;
+    const std::string& path;
+    bool begun = false;
+};
+
+template <class Report>
+int check(const std::string& path, Report report) {
+    Map map;
+    MapChecker checker(nextid, [&](const Deviation& d) { report.deviation(d); });
+    if (int error = loadMap(&map, path, [&](const char* data, size_t size) { checker.feed(data, size); })) {
+        log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
+        return STATUS_FAILED;
+    }
+    checker.finish();
+    report.summary(checker.deviations(), summarise(map));
+    return checker.deviations() == 0 ? STATUS_OK : STATUS_DIFFERENT;
 }
 
 } // namespace
@@ -134,15 +201,7 @@ int infoCommand(int argc, char** argv, FILE* out) {
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 
     startGame();
-    Map map;
-    std::string text;
-    if (!readMap(COMMAND, path, map, &text))
+    if (!haveNodeList(COMMAND))
         return STATUS_FAILED;
-    std::vector<Deviation> deviations = checkMapText(text, nextid);
-    Summary summary = summarise(map);
-    if (json)
-        printJson(out, path, deviations, summary);
-    else
-        printText(out, path, deviations, summary);
-    return deviations.empty() ? STATUS_OK : STATUS_DIFFERENT;
+    return json ? check(path, JsonReport(out, path)) : check(path, TextReport(out, path));
 }

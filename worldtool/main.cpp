@@ -1,10 +1,11 @@
 // worldtool: renders, checks, regenerates, compares and searches worlds from the shell. It runs
 // in the game directory like server and client and reads node lists and maps exactly as they do.
-#include "worldtool/commands.h"
+#include "core/fileerror.h"
 #include "core/game.h"
+#include "worldtool/commands.h"
 
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ const Subcommand SUBCOMMANDS[] = {
     {"generate", generateCommand, "write the world of a seed, as server would"},
     {"diff", diffCommand, "list the cells in which two maps differ"},
     {"find", findCommand, "search a range of seeds for worlds with given features"},
+    {"merge", mergeCommand, "put the outputs of the shards of one search together"},
 };
 
 void printUsage(FILE* out) {
@@ -33,16 +35,27 @@ void printUsage(FILE* out) {
                       "log lines (start-up, errors) to standard error.\n");
 }
 
+bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
 // Standard output is kept for results alone: the log, and the mod script run at start-up, write
-// to file descriptor 1, which from here on is standard error. Results can then be piped.
+// to file descriptor 1, which from here on is standard error. Results can then be piped. Each of
+// the three standard descriptors is open from here on, /dev/null standing in for a closed one, so
+// that no file opened later takes its number and no log line lands among the results. Returns
+// null when standard output was closed.
 FILE* takeStandardOutput() {
-    int results = dup(STDOUT_FILENO);
-    FILE* out = results >= 0 ? fdopen(results, "w") : nullptr;
-    if (!out)
-        return stdout;
+    int results = isOpen(STDOUT_FILENO) ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1;
+    for (int fd : {STDIN_FILENO, STDERR_FILENO}) {
+        if (isOpen(fd))
+            continue;
+        int nothing = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (nothing >= 0 && nothing != fd) {
+            dup2(nothing, fd);
+            close(nothing);
+        }
+    }
     dup2(STDERR_FILENO, STDOUT_FILENO);
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    return out;
+    return results >= 0 ? fdopen(results, "w") : nullptr;
 }
 
 } // namespace
@@ -50,6 +63,10 @@ FILE* takeStandardOutput() {
 int main(int argc, char** argv) {
     FILE* out = takeStandardOutput();
     process = WORLDTOOL_LABEL; // so that mistakes found before start-up carry the label too
+    if (!out) {
+        log(writeFailure(RESULTS_STREAM, EBADF), LOG_ERROR);
+        return STATUS_FAILED;
+    }
     std::string word = argc > 1 ? argv[1] : "";
     int status = STATUS_FAILED;
     if (word == "--help" || word == "-h") {
@@ -68,7 +85,7 @@ int main(int argc, char** argv) {
             log("unknown command \"" + word + "\" (see worldtool --help)", LOG_ERROR);
     }
     if (std::fflush(out) != 0) {
-        log(std::string("cannot write standard output: ") + std::strerror(errno), LOG_ERROR);
+        log(writeFailure(RESULTS_STREAM, errno), LOG_ERROR);
         status = STATUS_FAILED;
     }
     return status;

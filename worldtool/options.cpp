@@ -38,6 +38,10 @@ Parsed parseCommandLine(const std::string& command, int argc, char** argv, const
                 usageError(command, "unexpected argument \"" + word + "\"");
                 return Parsed::FAILED;
             }
+            if (word.empty()) {
+                usageError(command, "an empty argument where a file is named");
+                return Parsed::FAILED;
+            }
             positional.push_back(word);
             continue;
         }
@@ -70,6 +74,21 @@ Parsed parseCommandLine(const std::string& command, int argc, char** argv, const
             return Parsed::FAILED;
     }
     return Parsed::OK;
+}
+
+std::function<bool(const char*)> pathValue(const std::string& command, const char* option, std::string& target) {
+    return [command, option, &target](const char* value) {
+        if (*value == '\0') {
+            usageError(command, std::string(option) + " needs a path, not an empty one");
+            return false;
+        }
+        target = value;
+        return true;
+    };
+}
+
+Option outputOption(const std::string& command, std::string& target) {
+    return {"--output", "-o", true, pathValue(command, "--output", target)};
 }
 
 std::function<bool(const char*)> wholeNumber(const std::string& command, const char* option, long long min,

@@ -1,14 +1,13 @@
 // worldtool render: a map file as a PNG picture, written as a whole.
-#include "worldtool/commands.h"
-#include "worldtool/canvas.h"
+#include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
-#include "worldtool/options.h"
 #include "core/paths.h"
-#include "worldtool/picture.h"
 #include "core/replacefile.h"
-
-#include <cstring>
+#include "worldtool/canvas.h"
+#include "worldtool/commands.h"
+#include "worldtool/options.h"
+#include "worldtool/picture.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ const char* const HELP = "usage: worldtool render [MAP] [-o FILE.png] [--scale N
                          "Draws the map file MAP (default world/map) as a PNG picture in the viewer's colours\n"
                          "and layout: each cell a square of N x N pixels, column 0 at the left, row 0 at the\n"
                          "top, a cell the file does not reach left black. No display is needed.\n\n"
-                         "  -o, --output FILE.png  where to write it (default: MAP with \".png\" added)\n"
+                         "  -o, --output FILE.png  where to write it (default: MAP with \".png\" added); \"-\" for\n"
+                         "                         standard output; a device, FIFO or symlink is written through\n"
                          "  --scale N              pixels per cell side, 1 to 100 (default 15, as in the viewer)\n"
                          "  --legend               below the map, each node that occurs: colour, name, count\n";
 
@@ -30,7 +30,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
     long long scale = CELL_PIXELS;
     bool legend = false;
     std::vector<Option> options = {
-        {"--output", "-o", true, [&](const char* value) { output = value; return true; }},
+        outputOption(COMMAND, output),
         {"--scale", nullptr, true, wholeNumber(COMMAND, "--scale", 1, MAX_SCALE, scale)},
         {"--legend", nullptr, false, [&](const char*) { legend = true; return true; }},
     };
@@ -38,24 +38,29 @@ int renderCommand(int argc, char** argv, FILE* out) {
     if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
-    if (output.empty())
-        output = path + ".png";
 
     startGame();
     Map map;
-    if (!readMap(COMMAND, path, map))
+    if (!haveNodeList(COMMAND) || !readMap(COMMAND, path, map))
         return STATUS_FAILED;
     Canvas canvas = drawWorld(map, static_cast<int>(scale), legend);
     std::string png, reason;
     if (!encodePng(canvas, png, reason)) {
-        log(std::string(COMMAND) + ": cannot encode " + output + ": " + reason, LOG_ERROR);
+        log(std::string(COMMAND) + ": cannot encode the picture of " + path + ": " + reason, LOG_ERROR);
         return STATUS_FAILED;
     }
-    if (int error = replaceFile(output, png)) {
-        log(std::string(COMMAND) + ": cannot write " + output + ": " + std::strerror(error), LOG_ERROR);
+    // The picture beside the map is the game directory's own file, replaced like the map itself;
+    // a path the user names is written as writeOutput says.
+    if (output.empty()) {
+        output = path + ".png";
+        if (int error = replaceFile(output, png)) {
+            log(std::string(COMMAND) + ": " + writeFailure(output, error), LOG_ERROR);
+            return STATUS_FAILED;
+        }
+    } else if (!writeOutput(COMMAND, output, png, out)) {
         return STATUS_FAILED;
     }
-    log("Rendered " + path + " to " + output + ", " + std::to_string(canvas.width()) + " x " +
+    log("Rendered " + path + " to " + outputName(output) + ", " + std::to_string(canvas.width()) + " x " +
         std::to_string(canvas.height()) + " pixels");
     return STATUS_OK;
 }

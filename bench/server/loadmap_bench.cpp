@@ -1,6 +1,8 @@
 // Loading a 7,550-byte map file against one plain read() of the same file into memory; loading
-// should take at most three times as long. On a busy machine compare the medians of a run like
-//   loadmap_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// should take at most three times as long. Both are timed side by side in each iteration, so that
+// a load that comes and goes on the machine touches both sides of the ratio alike; on a busy
+// machine compare the medians of a run like
+//   loadmap_bench --benchmark_repetitions=10
 #include "core/load.h"
 #include "core/map.h"
 #include "core/node.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -48,31 +51,38 @@ private:
     std::string root;
 };
 
-MapOnDisk& mapOnDisk() {
-    static MapOnDisk disk;
-    return disk;
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_LoadMap(benchmark::State& state) {
-    mapOnDisk();
+double nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// The benchmark's own time is the load's; the plain read is timed beside it and reported as a
+// counter, with the ratio of the two.
+void loadAgainstPlainRead(benchmark::State& state) {
+    static MapOnDisk disk;
     Map map;
+    static char buffer[16384];
+    Clock::duration loading{}, reading{};
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(loadMap(&map));
         benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_LoadMap);
+        Clock::duration load = Clock::now() - start;
 
-void BM_PlainRead(benchmark::State& state) {
-    mapOnDisk();
-    static char buffer[16384];
-    for (auto _ : state) {
+        start = Clock::now();
         int fd = open(MAP_PATH, O_RDONLY | O_CLOEXEC);
         benchmark::DoNotOptimize(read(fd, buffer, sizeof buffer));
         close(fd);
         benchmark::ClobberMemory();
+        reading += Clock::now() - start;
+
+        loading += load;
+        state.SetIterationTime(std::chrono::duration<double>(load).count());
     }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["plain_read_ns"] = nanoseconds(reading) / iterations;
+    state.counters["ratio"] = nanoseconds(loading) / nanoseconds(reading);
 }
-BENCHMARK(BM_PlainRead);
+
+BENCHMARK(loadAgainstPlainRead)->Name("load_map_vs_plain_read")->UseManualTime();
 
 } // namespace

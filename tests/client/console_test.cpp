@@ -3,13 +3,9 @@
 #include "tests/client/viewer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace {
-
-const std::string ERROR_PREFIX = "\x1b[31m\x1b[1mERROR[CLIENT]: ";
 
 std::string plainMap() {
     return mapText([](int x, int y) { return std::to_string(knownPattern(x, y) % 10); });
@@ -75,36 +71,38 @@ TEST(ClientWithoutDisplay, LogsEveryLineUpToStartingGraphicsBeforeGlutsOneLineCo
     EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
 }
 
-TEST(ClientWithoutMap, LogsOneErrorLineAndEndsWithStatusOneBeforeAnyGlutCall) {
-    struct Case {
-        const char* what;
-        void (*prepare)(const GameDir&);
-        int reason;
-    };
-    const Case cases[] = {
-        {"no world directory", [](const GameDir& dir) { std::filesystem::remove_all(dir / "world"); }, ENOENT},
-        {"no map file in it", [](const GameDir&) {}, ENOENT},
-        {"a directory in the map file's place",
-         [](const GameDir& dir) { std::filesystem::create_directory(dir / "world/map"); }, EISDIR},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameDir dir;
-        c.prepare(dir);
-        // Without a display any GLUT call would complain on standard error: its silence shows none was made.
-        Outcome outcome = run(withoutDisplay(dir));
-        EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.err, "");
-        std::string lines = startUpLog();
-        lines = lines.substr(0, lines.find(logLine("Starting Graphics")));
-        ASSERT_EQ(outcome.out.substr(0, lines.size()), lines) << outcome.out;
-        std::string error = outcome.out.substr(lines.size());
-        EXPECT_EQ(error.rfind(ERROR_PREFIX, 0), 0u) << error;
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-        for (const std::string& part :
-             {std::string("world/map"), std::string(std::strerror(c.reason)), std::string("server")})
-            EXPECT_NE(error.find(part), std::string::npos) << "the error line names " << part << ": " << error;
-    }
+struct MissingMap {
+    const char* name;
+    void (*prepare)(const GameDir&);
+    const char* line; // the one error line
+};
+
+// A file that is not there yet is the server's to make; a directory in its place is not.
+const char* const NOT_YET = "cannot read world/map: No such file or directory "
+                            "(run server in the game directory first to generate a world)";
+
+const MissingMap MISSING_MAPS[] = {
+    {"NoWorldDirectory", [](const GameDir& dir) { std::filesystem::remove_all(dir / "world"); }, NOT_YET},
+    {"NoMapFileInIt", [](const GameDir&) {}, NOT_YET},
+    {"ADirectoryInTheMapFilesPlace", [](const GameDir& dir) { std::filesystem::create_directory(dir / "world/map"); },
+     "cannot read world/map: Is a directory"},
+};
+
+class ClientWithoutMap : public testing::TestWithParam<MissingMap> {};
+
+TEST_P(ClientWithoutMap, LogsOneErrorLineAndEndsWithStatusOneBeforeAnyGlutCall) {
+    GameDir dir;
+    GetParam().prepare(dir);
+    // Without a display any GLUT call would complain on standard error: its silence shows none was made.
+    Outcome outcome = run(withoutDisplay(dir));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "");
+    std::string lines = startUpLog();
+    lines = lines.substr(0, lines.find(clientLine("Starting Graphics")));
+    EXPECT_EQ(outcome.out, lines + clientLine(GetParam().line, 2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Client, ClientWithoutMap, testing::ValuesIn(MISSING_MAPS),
+                         [](const testing::TestParamInfo<MissingMap>& info) { return std::string(info.param.name); });
 
 } // namespace

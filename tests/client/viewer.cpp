@@ -24,10 +24,8 @@ std::string withoutLeakCheck() {
     return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
 }
 
-std::string logLine(const std::string& message) { return logLine("CLIENT", message); }
-
 std::string startUpLog() {
-    return startUpLines("CLIENT") + logLine("Loading Map") + logLine("Starting Graphics");
+    return startUpLines("CLIENT") + clientLine("Loading Map") + clientLine("Starting Graphics");
 }
 
 void ViewerTest::writeWorld(const std::string& nodelist, const std::string& map) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/gamedir.h"
+#include "tests/support/loglines.h"
 #include "tests/support/maptext.h"
 #include "tests/client/picture.h"
 #include "tests/support/process.h"
@@ -33,8 +34,6 @@ extern const std::string FIXTURE_NODES;
 int patternWithUnknown(int x, int y); // ids 0 to 9, the unknown node among them
 int knownPattern(int x, int y);       // ids 1 to 9: no cell is black
 
-// The line the log writes for a plain message under the viewer's label.
-std::string logLine(const std::string& message);
 
 // The environment entry every run of the client gets. The GL driver is unloaded at exit with its
 // allocations, which a sanitized build's leak check can then no longer tell from ours; the viewer

@@ -55,10 +55,10 @@ TEST(GameInit, WithoutLuaStillStartsAndTheShellComplaintComesBetween) {
     GameDir dir;
     Outcome outcome = startUp(dir, "CLIENT", {"PATH=/nonexistent"});
     ASSERT_EQ(outcome.exitCode, 0);
-    size_t mods = outcome.out.find(logLine("CLIENT", "Initializing Mods"));
+    size_t mods = outcome.out.find(clientLine("Initializing Mods"));
     size_t complaint = outcome.out.find("lua");
-    size_t nodes = outcome.out.find(logLine("CLIENT", "Initializing Nodes"));
-    size_t starting = outcome.out.find(logLine("CLIENT", "Starting"));
+    size_t nodes = outcome.out.find(clientLine("Initializing Nodes"));
+    size_t starting = outcome.out.find(clientLine("Starting"));
     ASSERT_NE(mods, std::string::npos) << outcome.out;
     ASSERT_NE(starting, std::string::npos) << outcome.out;
     EXPECT_LT(mods, complaint) << outcome.out;
@@ -86,7 +86,7 @@ TEST(GameInit, BrokenModLeavesThePreviousNodeListInUse) {
     EXPECT_EQ(dir.read("tmp/nodelist"), previous);
     EXPECT_NE(outcome.out.find("zzbroken"), std::string::npos) << outcome.out;
     EXPECT_EQ(nodeNames(outcome.out).size(), 11u);
-    EXPECT_NE(outcome.out.find(logLine("SERVER", "Starting")), std::string::npos);
+    EXPECT_NE(outcome.out.find(serverLine("Starting")), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/gamedir.h"
 #include "tests/support/maptext.h"
 #include "tests/support/registry.h"
+#include "tests/harness/referencemap.h"
 
 #include "core/load.h"
 #include "core/map.h"
@@ -92,19 +93,18 @@ TEST(MapFile, SavedAndLoadedBackGivesTheSameNodePointers) {
     ASSERT_EQ(save(&written), 0);
     EXPECT_EQ(dir.read(MAP_PATH), formatMap(&written));
     Map read;
-    ASSERT_TRUE(loadMap(&read));
+    ASSERT_EQ(loadMap(&read), 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             ASSERT_EQ(read.getNode(x, y), written.getNode(x, y)) << x << "," << y;
 }
 
 // What the reader leaves in each cell: the id it stored, or UNTOUCHED for a cell it never wrote.
-constexpr int UNTOUCHED = -1;
 struct Cell {
     int x, y, id;
 };
 struct ReaderCase {
-    const char* what;
+    const char* name;
     std::string file;
     std::vector<Cell> cells; // every cell not listed stays UNTOUCHED
 };
@@ -132,79 +132,55 @@ const std::string BINARY_BYTES(BINARY, sizeof BINARY - 1);
 
 // The registry holds the unknown node and t:n1 to t:n12.
 const ReaderCase READER_CASES[] = {
-    {"empty file", "", {}},
-    {"short file", "1 2 3 \n4 ", {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {1, 0, 4}}},
-    {"tokens past the 50th dropped, the next line from row 0", FULL_LINE_OF_1 + "2 3 \n4 \n",
+    {"EmptyFile", "", {}},
+    {"ShortFile", "1 2 3 \n4 ", {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {1, 0, 4}}},
+    {"TokensPastThe50thDroppedTheNextLineFromRow0", FULL_LINE_OF_1 + "2 3 \n4 \n",
      column(0, 1) + std::vector<Cell>{{1, 0, 4}}},
-    {"lines past the 50th dropped", repeat("5 \n", MAP_SIZE) + "6 \n6 \n", firstRow(MAP_SIZE, 5)},
-    {"leading digits make the id", "7x 12ab ", {{0, 0, 7}, {0, 1, 12}}},
-    {"a letter first gives the unknown node", "abc x1 ", {{0, 0, 0}, {0, 1, 0}}},
-    {"two spaces make an empty token", "1  2 ", {{0, 0, 1}, {0, 1, 0}, {0, 2, 2}}},
-    {"a lone space is an empty token", " ", {{0, 0, 0}}},
-    {"signs as atoi reads them", "-3 +5 -0 - ", {{0, 0, 0}, {0, 1, 5}, {0, 2, 0}, {0, 3, 0}}},
-    {"ids at or past the registry's end", "13 999 1000 ", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
-    {"leading tab, carriage return, vertical tab skipped", "\t2 \r3 \v4 \f5 ", {{0, 0, 2}, {0, 1, 3}, {0, 2, 4}, {0, 3, 5}}},
-    {"trailing tab or carriage return ends the digits", "2\t 3\r ", {{0, 0, 2}, {0, 1, 3}}},
-    {"a carriage return before the line feed is one more token", "2 \r\n3 ", {{0, 0, 2}, {0, 1, 0}, {1, 0, 3}}},
-    {"CRLF after a full line falls past the grid", FULL_LINE_OF_1 + "\r\n2 \r\n", column(0, 1) + std::vector<Cell>{{1, 0, 2}, {1, 1, 0}}},
-    {"a fifth character is dropped", "00007 0001x 11111111 ", {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}}},
-    {"a long token stays one token", repeat("9", 5000) + " 3 ", {{0, 0, 0}, {0, 1, 3}}},
-    {"no space before the line feed or the end", "1 2\n3", {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}}},
-    {"empty lines advance the column", "\n\n1 \n", {{2, 0, 1}}},
-    {"NUL and other binary bytes", BINARY_BYTES, {{0, 0, 0}, {0, 1, 4}, {0, 2, 0}, {0, 3, 8}}},
+    {"LinesPastThe50thDropped", repeat("5 \n", MAP_SIZE) + "6 \n6 \n", firstRow(MAP_SIZE, 5)},
+    {"LeadingDigitsMakeTheId", "7x 12ab ", {{0, 0, 7}, {0, 1, 12}}},
+    {"ALetterFirstGivesTheUnknownNode", "abc x1 ", {{0, 0, 0}, {0, 1, 0}}},
+    {"TwoSpacesMakeAnEmptyToken", "1  2 ", {{0, 0, 1}, {0, 1, 0}, {0, 2, 2}}},
+    {"ALoneSpaceIsAnEmptyToken", " ", {{0, 0, 0}}},
+    {"SignsAsAtoiReadsThem", "-3 +5 -0 - ", {{0, 0, 0}, {0, 1, 5}, {0, 2, 0}, {0, 3, 0}}},
+    {"IdsAtOrPastTheRegistrySEnd", "13 999 1000 ", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
+    {"LeadingTabCarriageReturnVerticalTabSkipped", "\t2 \r3 \v4 \f5 ", {{0, 0, 2}, {0, 1, 3}, {0, 2, 4}, {0, 3, 5}}},
+    {"TrailingTabOrCarriageReturnEndsTheDigits", "2\t 3\r ", {{0, 0, 2}, {0, 1, 3}}},
+    {"ACarriageReturnBeforeTheLineFeedIsOneMoreToken", "2 \r\n3 ", {{0, 0, 2}, {0, 1, 0}, {1, 0, 3}}},
+    {"CRLFAfterAFullLineFallsPastTheGrid", FULL_LINE_OF_1 + "\r\n2 \r\n", column(0, 1) + std::vector<Cell>{{1, 0, 2}, {1, 1, 0}}},
+    {"AFifthCharacterIsDropped", "00007 0001x 11111111 ", {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}}},
+    {"ALongTokenStaysOneToken", repeat("9", 5000) + " 3 ", {{0, 0, 0}, {0, 1, 3}}},
+    {"NoSpaceBeforeTheLineFeedOrTheEnd", "1 2\n3", {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}}},
+    {"EmptyLinesAdvanceTheColumn", "\n\n1 \n", {{2, 0, 1}}},
+    {"NULAndOtherBinaryBytes", BINARY_BYTES, {{0, 0, 0}, {0, 1, 4}, {0, 2, 0}, {0, 3, 8}}},
 };
 
-TEST(MapFileReader, StoresEachTokenAtItsLineAndPosition) {
-    registerNodeList(nodeList(12));
+class MapFileReading : public testing::TestWithParam<ReaderCase> {
+protected:
+    void SetUp() override { registerNodeList(nodeList(12)); }
+};
+
+TEST_P(MapFileReading, StoresEachTokenAtItsLineAndPosition) {
+    const ReaderCase& c = GetParam();
     Node untouched = *Node::getNodeById(1); // a copy, outside the registry: no lookup yields it
-    for (const ReaderCase& c : READER_CASES) {
-        Map map;
-        fill(map, [](int, int) { return 0; });
-        for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = 0; y < MAP_SIZE; y++)
-                map.setNode(x, y, &untouched);
-        loadMapText(&map, c.file.data(), static_cast<long>(c.file.size()));
+    Map map;
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++)
+            map.setNode(x, y, &untouched);
+    loadMapText(&map, c.file.data(), static_cast<long>(c.file.size()));
 
-        std::vector<int> expected(MAP_SIZE * MAP_SIZE, UNTOUCHED);
-        for (const Cell& cell : c.cells)
-            expected[cell.x * MAP_SIZE + cell.y] = cell.id;
-        for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = 0; y < MAP_SIZE; y++) {
-                Node* node = map.getNode(x, y);
-                int got = node == &untouched ? UNTOUCHED : node->id;
-                EXPECT_EQ(got, expected[x * MAP_SIZE + y]) << c.what << ": cell " << x << "," << y;
-            }
-    }
-}
-
-// The reading rules applied one character at a time, with the C library's atoi.
-std::vector<int> referenceReading(const std::string& text) {
-    std::vector<int> ids(MAP_SIZE * MAP_SIZE, UNTOUCHED);
-    long line = 0, position = 0;
-    std::string token;
-    auto complete = [&] {
-        int id = std::atoi(token.c_str());
-        if (line < MAP_SIZE && position < MAP_SIZE)
-            ids[line * MAP_SIZE + position] = id >= 0 && id < nextid ? id : 0;
-        token.clear();
-        position++;
-    };
-    for (char c : text) {
-        if (c == ' ') {
-            complete();
-        } else if (c == '\n') {
-            if (!token.empty())
-                complete();
-            position = 0;
-            line++;
-        } else if (token.size() < 4) {
-            token += c;
+    std::vector<int> expected(MAP_SIZE * MAP_SIZE, UNTOUCHED);
+    for (const Cell& cell : c.cells)
+        expected[cell.x * MAP_SIZE + cell.y] = cell.id;
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++) {
+            Node* node = map.getNode(x, y);
+            int got = node == &untouched ? UNTOUCHED : node->id;
+            EXPECT_EQ(got, expected[x * MAP_SIZE + y]) << "cell " << x << "," << y;
         }
-    }
-    if (!token.empty())
-        complete();
-    return ids;
 }
+
+INSTANTIATE_TEST_SUITE_P(MapFileReader, MapFileReading, testing::ValuesIn(READER_CASES),
+                         [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
     registerNodeList(nodeList(12));
@@ -221,7 +197,7 @@ TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
             for (int y = 0; y < MAP_SIZE; y++)
                 map.setNode(x, y, &untouched);
         loadMapText(&map, text.data(), static_cast<long>(text.size()));
-        std::vector<int> expected = referenceReading(text);
+        std::vector<int> expected = referenceIds(text, nextid);
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++) {
                 Node* node = map.getNode(x, y);
@@ -240,7 +216,7 @@ TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
     ASSERT_EQ(text.substr(16383, 2), "12");
     dir.write(MAP_PATH, text);
     Map fromFile, fromText;
-    ASSERT_TRUE(loadMap(&fromFile));
+    ASSERT_EQ(loadMap(&fromFile), 0);
     loadMapText(&fromText, text.data(), static_cast<long>(text.size()));
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
@@ -267,9 +243,7 @@ TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
         c.setUp(dir);
         WorkingDir inside(dir.path());
         Map map;
-        errno = 0;
-        EXPECT_FALSE(loadMap(&map)) << c.what;
-        EXPECT_EQ(errno, c.error) << c.what;
+        EXPECT_EQ(loadMap(&map), c.error) << c.what;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
                 ASSERT_EQ(map.getNode(x, y), nullptr) << c.what;

@@ -20,7 +20,7 @@ struct Expected {
 };
 
 struct ReaderCase {
-    const char* what;
+    const char* name;
     std::string file;
     int nextid;
     std::vector<Expected> nodes;
@@ -38,53 +38,57 @@ std::string manyLines(int count) {
 }
 
 const ReaderCase READER_CASES[] = {
-    {"well-formed lines in order", line("a:x", "#FF8000") + line("a:y", "#000000") + line("a:z", "#0A0B0C"), 4,
+    {"WellFormedLinesInOrder", line("a:x", "#FF8000") + line("a:y", "#000000") + line("a:z", "#0A0B0C"), 4,
      {{1, "a:x", 255, 128, 0}, {2, "a:y", 0, 0, 0}, {3, "a:z", 10, 11, 12}}, 0},
-    {"carriage return before newline", "a:x #FF8000\r\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
-    {"lower-case digits, other lead", "a:x !ff8000\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
-    {"eight digits use the first six", "a:x #FF8000AA\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
-    {"duplicate names both get ids", line("d:d", "#010101") + line("d:d", "#020202"), 3,
+    {"CarriageReturnBeforeNewline", "a:x #FF8000\r\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"LowerCaseDigitsOtherLead", "a:x !ff8000\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"EightDigitsUseTheFirstSix", "a:x #FF8000AA\n", 2, {{1, "a:x", 255, 128, 0}}, 0},
+    {"DuplicateNamesBothGetIds", line("d:d", "#010101") + line("d:d", "#020202"), 3,
      {{1, "d:d", 1, 1, 1}, {2, "d:d", 2, 2, 2}}, 0},
-    {"empty file", "", 1, {}, 0},
-    {"last line without newline", line("a:x", "#010101") + "a:y #020202", 2, {{1, "a:x", 1, 1, 1}}, 0},
-    {"blank line keeps the earlier name and colour", line("a:x", "#010203") + "\n" + line("a:y", "#040506"), 4,
+    {"EmptyFile", "", 1, {}, 0},
+    {"LastLineWithoutNewline", line("a:x", "#010101") + "a:y #020202", 2, {{1, "a:x", 1, 1, 1}}, 0},
+    {"BlankLineKeepsTheEarlierNameAndColour", line("a:x", "#010203") + "\n" + line("a:y", "#040506"), 4,
      {{1, "a:x", 1, 2, 3}, {2, "a:x", 1, 2, 3}, {3, "a:y", 4, 5, 6}}, 0},
-    {"no space: empty name, colour from the token", "abcdefg\n", 2, {{1, "", 0xbc, 0xde, 0xf}}, 0},
-    {"two spaces: empty name", "a:x  #010203\n", 2, {{1, "", 1, 2, 3}}, 0},
-    {"several spaces: the text before the last", "p q r #010203\n", 2, {{1, "r", 1, 2, 3}}, 0},
-    {"bad hex keeps the last value, 0 before any", line("a:x", "#GG0102") + line("a:y", "#0AZZ0C"), 3,
+    {"NoSpaceEmptyNameColourFromTheToken", "abcdefg\n", 2, {{1, "", 0xbc, 0xde, 0xf}}, 0},
+    {"TwoSpacesEmptyName", "a:x  #010203\n", 2, {{1, "", 1, 2, 3}}, 0},
+    {"SeveralSpacesTheTextBeforeTheLast", "p q r #010203\n", 2, {{1, "r", 1, 2, 3}}, 0},
+    {"BadHexKeepsTheLastValue0BeforeAny", line("a:x", "#GG0102") + line("a:y", "#0AZZ0C"), 3,
      {{1, "a:x", 0, 1, 2}, {2, "a:y", 10, 1, 12}}, 0},
-    {"short colour converts what is there", "a:x #F\n", 2, {{1, "a:x", 15, 0, 0}}, 0},
-    {"over-long name cut at 99 with a warning", LONG_NAME + " #010203\n" + line("a:y", "#040506"), 3,
+    {"ShortColourConvertsWhatIsThere", "a:x #F\n", 2, {{1, "a:x", 15, 0, 0}}, 0},
+    {"OverLongNameCutAt99WithAWarning", LONG_NAME + " #010203\n" + line("a:y", "#040506"), 3,
      {{1, std::string(99, 'n'), 1, 2, 3}, {2, "a:y", 4, 5, 6}}, 1},
-    {"more than 999 nodes: the rest refused", manyLines(1001), 1000,
+    {"MoreThan999NodesTheRestRefused", manyLines(1001), 1000,
      {{999, "m:n998", 1, 2, 3}}, 1},
 };
 
-TEST(NodeListReader, RegistersEachLineAsTheNextId) {
-    for (const ReaderCase& c : READER_CASES) {
-        testing::internal::CaptureStdout();
-        registerNodeList(c.file);
-        std::fflush(stdout);
-        std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(nextid, c.nextid) << c.what;
-        for (const Expected& e : c.nodes) {
-            Node* node = Node::getNodeById(e.id);
-            ASSERT_EQ(node->id, e.id) << c.what;
-            EXPECT_EQ(node->name, e.name) << c.what;
-            EXPECT_EQ(node->red, e.red / 255.0f) << c.what;
-            EXPECT_EQ(node->green, e.green / 255.0f) << c.what;
-            EXPECT_EQ(node->blue, e.blue / 255.0f) << c.what;
-        }
-        size_t warnings = 0;
-        for (size_t at = output.find("WARNING"); at != std::string::npos; at = output.find("WARNING", at + 1))
-            warnings++;
-        EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << c.what << ": " << output;
-        if (c.warnings > 0) {
-            EXPECT_NE(output.find("tmp/nodelist line"), std::string::npos) << c.what << ": " << output;
-        }
+class NodeListReading : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(NodeListReading, RegistersEachLineAsTheNextId) {
+    const ReaderCase& c = GetParam();
+    testing::internal::CaptureStdout();
+    registerNodeList(c.file);
+    std::fflush(stdout);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nextid, c.nextid);
+    for (const Expected& e : c.nodes) {
+        Node* node = Node::getNodeById(e.id);
+        ASSERT_EQ(node->id, e.id);
+        EXPECT_EQ(node->name, e.name);
+        EXPECT_EQ(node->red, e.red / 255.0f);
+        EXPECT_EQ(node->green, e.green / 255.0f);
+        EXPECT_EQ(node->blue, e.blue / 255.0f);
+    }
+    size_t warnings = 0;
+    for (size_t at = output.find("WARNING"); at != std::string::npos; at = output.find("WARNING", at + 1))
+        warnings++;
+    EXPECT_EQ(warnings, static_cast<size_t>(c.warnings)) << output;
+    if (c.warnings > 0) {
+        EXPECT_NE(output.find("tmp/nodelist line"), std::string::npos) << output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(NodeListReader, NodeListReading, testing::ValuesIn(READER_CASES),
+                         [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(NodeListReader, MissingFileRegistersOnlyTheUnknownNode) {
     resetRegistry();

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     registerNodes();
     while (access(argv[1], F_OK) != 0) {
         Map map;
-        bool opened = loadMap(&map);
+        bool opened = loadMap(&map) == 0;
         int unset = 0;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)

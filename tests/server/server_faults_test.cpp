@@ -1,5 +1,6 @@
 // Writes that fail or are cut short by a kill: the server names the file and the OS reason in one
-// ERROR line, exits non-zero, and the previous map is left byte for byte as it was.
+// ERROR line, exits non-zero, and the seed file and the map file are always a pair of one run: the
+// map is put in place first, the seed only once the map stands.
 #include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
@@ -13,39 +14,45 @@ namespace fs = std::filesystem;
 namespace {
 
 const long long OLD_CLOCK = 1500000000, NEW_CLOCK = 1500000001, NEXT_CLOCK = 1500000002;
-const std::string START_UP_LOG = logLine("Initializing") + logLine("Initializing Mods") +
-                                 logLine("Initializing Nodes") + logLine("Starting");
 const std::string DIRECTORY_HINT = " (the directory \"world\" must exist in the game directory)";
 
-TEST(ServerFaults, WithoutAWorldDirectoryNamesItAndWritesNothing) {
-    struct Case {
-        const char* what;
-        void (*setUp)(const GameDir&);
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"no world directory", [](const GameDir& d) { fs::remove(d / "world"); }, "No such file or directory"},
-        {"world is a regular file",
-         [](const GameDir& d) {
-             fs::remove(d / "world");
-             d.write("world", "not a directory");
-         },
-         "Not a directory"},
-    };
-    for (const Case& c : cases) {
-        GameDir dir;
-        c.setUp(dir);
-        Outcome outcome = run(serverCommand(dir, NEW_CLOCK));
-        EXPECT_NE(outcome.exitCode, 0) << c.what;
-        EXPECT_EQ(outcome.out, START_UP_LOG + logLine(std::string("cannot write world/seed: ") + c.reason + DIRECTORY_HINT,
-                                                      2))
-            << c.what;
-        if (fs::is_regular_file(dir / "world"))
-            EXPECT_EQ(dir.read("world"), "not a directory");
-        else
-            EXPECT_FALSE(dir.exists("world")) << c.what;
-    }
+struct NoWorld {
+    const char* name;
+    void (*setUp)(const GameDir&);
+    const char* reason;
+};
+
+const NoWorld NO_WORLDS[] = {
+    {"NoWorldDirectory", [](const GameDir& d) { fs::remove(d / "world"); }, "No such file or directory"},
+    {"WorldIsARegularFile",
+     [](const GameDir& d) {
+         fs::remove(d / "world");
+         d.write("world", "not a directory");
+     },
+     "Not a directory"},
+};
+
+class ServerWithoutAWorld : public testing::TestWithParam<NoWorld> {};
+
+TEST_P(ServerWithoutAWorld, NamesTheWorldDirectoryAndWritesNothing) {
+    GameDir dir;
+    GetParam().setUp(dir);
+    Outcome outcome = run(serverCommand(dir, NEW_CLOCK));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, startUpLines("SERVER") + serverLine(std::string("cannot write world/.lock: ") +
+                                                                 GetParam().reason + DIRECTORY_HINT,
+                                                             2));
+    if (fs::is_regular_file(dir / "world"))
+        EXPECT_EQ(dir.read("world"), "not a directory");
+    else
+        EXPECT_FALSE(dir.exists("world"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerWithoutAWorld, testing::ValuesIn(NO_WORLDS),
+                         [](const testing::TestParamInfo<NoWorld>& info) { return std::string(info.param.name); });
+
+// What a file holds after a run: the earlier run's, the new run's, or nothing.
+enum Held { OLD, NEW, REMOVED };
 
 // A world as an earlier run left it, and a second run into it.
 class ServerAfterARun : public testing::Test {
@@ -58,88 +65,121 @@ protected:
         ASSERT_NE(oldMap, newMap);
     }
 
+    void expectHeld(Held seed, Held map) {
+        if (seed == REMOVED)
+            EXPECT_FALSE(dir.exists("world/seed"));
+        else
+            EXPECT_EQ(dir.read("world/seed"), seed == NEW ? newSeed : oldSeed);
+        EXPECT_EQ(dir.read("world/map"), map == NEW ? newMap : oldMap);
+    }
+
     GameDir dir;
     std::string oldSeed, oldMap, newMap;
     const std::string newSeed = std::to_string(NEW_CLOCK);
 };
 
-enum Written { OLD, NEW };
-struct WriteFault {
-    std::string what;
-    Fault fault;
-    const char* file;  // the file named in the ERROR line
-    Written seed, map; // what the files hold afterwards
-};
-
 const std::string SEED_TEMP = "*/world/.seed.*.tmp", MAP_TEMP = "*/world/.map.*.tmp", WORLD_DIR = "*/world";
 
-// Each step of both writes, with a full disk and with an I/O error. A failed flush of the
-// directory comes after the rename: the new file is then in place, and still reported.
+struct WriteFault {
+    std::string name;
+    Fault fault;
+    const char* file; // the file named in the ERROR line
+    Held seed, map;   // what the files hold afterwards
+};
+
+// Each step of both writes, with a full disk and with an I/O error. The seed's temporary is made
+// before generation, so its failures stop the run there; the renames come at the end, the map's
+// first. A failed flush of the directory comes after a rename: that file is in place, and still
+// reported, and the seed still follows the map.
 std::vector<WriteFault> writeFaults() {
     std::vector<WriteFault> faults;
     for (const char* action : {"ENOSPC", "EIO"}) {
+        for (const char* call : {"write", "fsync", "close"})
+            faults.push_back({std::string("Seed_") + call + "_" + action, {call, SEED_TEMP, 1, action}, "world/seed", OLD, OLD});
         for (const char* call : {"write", "fsync", "close", "rename"}) {
-            faults.push_back({std::string("seed ") + call + " " + action, {call, SEED_TEMP, 1, action}, "world/seed", OLD, OLD});
             // The map's third write comes after 2,048 bytes: a failure part-way through the file.
             int at = std::strcmp(call, "write") == 0 ? 3 : 1;
-            faults.push_back({std::string("map ") + call + " " + action, {call, MAP_TEMP, at, action}, "world/map", NEW, OLD});
+            faults.push_back({std::string("Map_") + call + "_" + action, {call, MAP_TEMP, at, action}, "world/map", OLD, OLD});
         }
-        faults.push_back({std::string("seed directory fsync ") + action, {"fsync", WORLD_DIR, 1, action}, "world/seed", NEW, OLD});
-        faults.push_back({std::string("map directory fsync ") + action, {"fsync", WORLD_DIR, 2, action}, "world/map", NEW, NEW});
+        faults.push_back({std::string("Seed_rename_") + action, {"rename", SEED_TEMP, 1, action}, "world/seed", REMOVED, NEW});
+        faults.push_back({std::string("MapDirectoryFlush_") + action, {"fsync", WORLD_DIR, 1, action}, "world/map", NEW, NEW});
+        faults.push_back({std::string("SeedDirectoryFlush_") + action, {"fsync", WORLD_DIR, 2, action}, "world/seed", NEW, NEW});
     }
     return faults;
 }
 
-TEST_F(ServerAfterARun, FailedWriteIsReportedAndLosesNoFile) {
-    for (const WriteFault& c : writeFaults()) {
-        Outcome outcome = run(serverCommand(dir, NEW_CLOCK, {}, {}, &c.fault));
-        EXPECT_EQ(outcome.exitCode, 1) << c.what;
-        std::string reason = std::strerror(c.fault.action == "EIO" ? EIO : ENOSPC);
-        // A failed seed file stops the run before anything else is written.
-        std::string before = std::string(c.file) == "world/seed" ? START_UP_LOG : cleanRunLog();
-        EXPECT_EQ(outcome.out, before + logLine(std::string("cannot write ") + c.file + ": " + reason, 2)) << c.what;
-        EXPECT_EQ(dir.read("world/seed"), c.seed == NEW ? newSeed : oldSeed) << c.what;
-        EXPECT_EQ(dir.read("world/map"), c.map == NEW ? newMap : oldMap) << c.what;
-        EXPECT_TRUE(leftovers(dir).empty()) << c.what;
-        // Back to the earlier world for the next case.
-        dir.write("world/seed", oldSeed);
-        dir.write("world/map", oldMap);
-    }
+class FailedWrite : public ServerAfterARun, public testing::WithParamInterface<WriteFault> {};
+
+TEST_P(FailedWrite, IsReportedAndLeavesASeedThatNamesTheMapBesideIt) {
+    const WriteFault& c = GetParam();
+    Outcome outcome = run(serverCommand(dir, NEW_CLOCK, {}, {}, &c.fault));
+    EXPECT_EQ(outcome.exitCode, 1);
+    std::string reason = std::strerror(c.fault.action == "EIO" ? EIO : ENOSPC);
+    bool beforeGeneration = std::string(c.file) == "world/seed" && c.seed == OLD;
+    std::string before = beforeGeneration ? startUpLines("SERVER") : cleanRunLog();
+    EXPECT_EQ(outcome.out, before + serverLine(std::string("cannot write ") + c.file + ": " + reason, 2));
+    expectHeld(c.seed, c.map);
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, FailedWrite, testing::ValuesIn(writeFaults()),
+                         [](const testing::TestParamInfo<WriteFault>& info) { return info.param.name; });
+
+TEST_F(ServerAfterARun, AMapThatCannotBePutInPlaceLeavesTheSeedAsItWas) {
+    fs::remove(dir / "world/map");
+    fs::create_directory(dir / "world/map");
+    Outcome outcome = run(serverCommand(dir, NEW_CLOCK));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write world/map: Is a directory", 2));
+    EXPECT_EQ(dir.read("world/seed"), oldSeed);
+    EXPECT_TRUE(fs::is_directory(dir / "world/map"));
+    EXPECT_TRUE(leftovers(dir).empty());
 }
 
 struct KillPoint {
-    const char* what;
+    const char* name;
     Fault stop;
-    Written seed, map;
+    Held seed, map;
+    // Killed between the two renames: the new map stands beside the previous seed, and the new
+    // seed is in its temporary until the next run removes it.
+    bool betweenRenames;
 };
 
 const KillPoint KILL_POINTS[] = {
-    {"seed: before its first write", {"write", SEED_TEMP, 1, "STOP"}, OLD, OLD},
-    {"seed: written, before the flush", {"fsync", SEED_TEMP, 1, "STOP"}, OLD, OLD},
-    {"seed: flushed, before the rename", {"rename", SEED_TEMP, 1, "STOP"}, OLD, OLD},
-    {"map: part-way through writing", {"write", MAP_TEMP, 3, "STOP"}, NEW, OLD},
-    {"map: written, before the flush", {"fsync", MAP_TEMP, 1, "STOP"}, NEW, OLD},
-    {"map: closed, before the rename", {"rename", MAP_TEMP, 1, "STOP"}, NEW, OLD},
-    {"map: renamed, before the directory flush", {"fsync", WORLD_DIR, 2, "STOP"}, NEW, NEW},
+    {"SeedBeforeItsFirstWrite", {"write", SEED_TEMP, 1, "STOP"}, OLD, OLD, false},
+    {"SeedWrittenBeforeItsFlush", {"fsync", SEED_TEMP, 1, "STOP"}, OLD, OLD, false},
+    {"MapPartWayThroughWriting", {"write", MAP_TEMP, 3, "STOP"}, OLD, OLD, false},
+    {"MapWrittenBeforeItsFlush", {"fsync", MAP_TEMP, 1, "STOP"}, OLD, OLD, false},
+    {"MapClosedBeforeItsRename", {"rename", MAP_TEMP, 1, "STOP"}, OLD, OLD, false},
+    {"MapRenamedBeforeTheDirectoryFlush", {"fsync", WORLD_DIR, 1, "STOP"}, OLD, NEW, true},
+    {"SeedBeforeItsRename", {"rename", SEED_TEMP, 1, "STOP"}, OLD, NEW, true},
+    {"SeedRenamedBeforeTheDirectoryFlush", {"fsync", WORLD_DIR, 2, "STOP"}, NEW, NEW, false},
 };
 
-TEST_F(ServerAfterARun, KilledWhileWritingLeavesAWholeMapAndTheNextRunCleansUp) {
-    for (const KillPoint& c : KILL_POINTS) {
-        Process server(serverCommand(dir, NEW_CLOCK, {}, {}, &c.stop));
-        ASSERT_TRUE(waitUntilStopped(server.pid())) << c.what;
-        server.kill(SIGKILL);
-        EXPECT_EQ(server.wait().signal, SIGKILL) << c.what;
-        EXPECT_EQ(dir.read("world/seed"), c.seed == NEW ? newSeed : oldSeed) << c.what;
-        EXPECT_EQ(dir.read("world/map"), c.map == NEW ? newMap : oldMap) << c.what;
-        EXPECT_LE(leftovers(dir).size(), 1u) << c.what;
+class KilledWhileWriting : public ServerAfterARun, public testing::WithParamInterface<KillPoint> {};
 
-        Outcome next = run(serverCommand(dir, NEXT_CLOCK));
-        EXPECT_EQ(next.exitCode, 0) << c.what;
-        EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(NEXT_CLOCK))) << c.what;
-        EXPECT_TRUE(leftovers(dir).empty()) << c.what << ": the killed run's temporary is removed";
-        dir.write("world/seed", oldSeed);
-        dir.write("world/map", oldMap);
+TEST_P(KilledWhileWriting, LeavesWholeFilesAndTheNextRunCleansUp) {
+    const KillPoint& c = GetParam();
+    Process server(serverCommand(dir, NEW_CLOCK, {}, {}, &c.stop));
+    ASSERT_TRUE(waitUntilStopped(server.pid()));
+    server.kill(SIGKILL);
+    EXPECT_EQ(server.wait().signal, SIGKILL);
+    expectHeld(c.seed, c.map);
+    std::vector<std::string> left = leftovers(dir);
+    EXPECT_LE(left.size(), 2u) << "at most the two temporaries of the killed run";
+    std::string seedTemp = "world/.seed." + std::to_string(server.pid()) + ".tmp";
+    if (c.betweenRenames) {
+        EXPECT_EQ(dir.read(seedTemp), newSeed) << "the map's seed is in the seed's temporary";
     }
+
+    Outcome next = run(serverCommand(dir, NEXT_CLOCK));
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(dir.read("world/seed"), std::to_string(NEXT_CLOCK));
+    EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(NEXT_CLOCK)));
+    EXPECT_TRUE(leftovers(dir).empty()) << "the killed run's temporaries are removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, KilledWhileWriting, testing::ValuesIn(KILL_POINTS),
+                         [](const testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
 
 } // namespace

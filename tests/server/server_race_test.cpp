@@ -232,3 +232,28 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
 }
 
 } // namespace
+
+namespace {
+
+// The second of two servers started together in one game directory waits for the first before it
+// draws its seed: the pair left is always one run's, whichever moment the first is at.
+TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
+    const long long first = 1600000000, second = 1600000001;
+    GameDir dir;
+    Fault stop = {"write", "*/world/.map.*.tmp", 1, "STOP"}; // its seed drawn, its map being written
+    Process earlier(serverCommand(dir, first, {}, {}, &stop));
+    ASSERT_TRUE(waitUntilStopped(earlier.pid()));
+    Process later(serverCommand(dir, second));
+    const std::string waiting = "Waiting for another run writing this game directory's world";
+    waitUntil([&] { return later.outputSoFar().find(waiting) != std::string::npos; });
+    std::string meanwhile = later.outputSoFar();
+    EXPECT_EQ(meanwhile, startUpLines("SERVER") + serverLine(waiting + " (it holds world/.lock)"));
+    earlier.kill(SIGCONT);
+    EXPECT_EQ(earlier.wait().exitCode, 0);
+    Outcome outcome = later.wait();
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(dir.read("world/seed"), std::to_string(second));
+    EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(second)));
+}
+
+} // namespace

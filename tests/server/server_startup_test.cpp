@@ -1,11 +1,13 @@
 // Start-up against a broken mod script, a missing interpreter and every kind of bad node list:
 // the server still ends start-up with "Starting" and writes the world that the node list it
-// could read gives, logging exactly what a run in-process logs.
+// could read gives, logging exactly what a run in-process logs. Ctrl-C during the mod script,
+// though, ends it there.
 #include "tests/support/registry.h"
 #include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -14,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const long long CLOCK = 1400000000;
-const std::string NO_NODE_LIST; // what a missing, unreadable or directory node list registers
 
 std::string extraLines(int count) {
     std::string text;
@@ -39,9 +40,9 @@ const std::string CHATTER = [] {
 }();
 
 struct StartUpCase {
-    const char* what;
+    const char* name;
     void (*setUp)(const GameDir&);
-    std::string nodelist;      // the node list the server ends up reading
+    std::string (*nodelist)(); // the node list the server ends up reading
     std::string scriptOutput;  // what the mod script writes to standard output
     std::string errorMentions; // a piece of what standard error must hold, "" for nothing at all
     std::vector<std::string> env = {};
@@ -52,74 +53,106 @@ void noModScript(const GameDir& d) { fs::remove(d / "builtin/init.lua"); }
 void idleModScript(const GameDir& d) { d.write("builtin/init.lua", ""); }
 void earlierNodeList(const GameDir& d) { d.write("tmp/nodelist", shippedNodeList()); }
 
+std::string noNodeList() { return ""; } // what a missing, unreadable or directory node list registers
+std::string shippedList() { return shippedNodeList(); }
+
 const Fault UNREADABLE_NODE_LIST = {"fopen", "*/tmp/nodelist", 1, "EACCES"};
 
-// Built when the test runs: the shipped node list comes from running the real mod script.
-std::vector<StartUpCase> startUpCases() {
-    return {
-    {"mod script missing", noModScript, NO_NODE_LIST, "", "builtin/init.lua"},
-    {"mod script missing, an earlier node list in place",
+const StartUpCase START_UP_CASES[] = {
+    {"ModScriptMissing", noModScript, noNodeList, "", "builtin/init.lua"},
+    {"ModScriptMissingAnEarlierNodeListInPlace",
      [](const GameDir& d) {
          noModScript(d);
          earlierNodeList(d);
      },
-     shippedNodeList(), "", "builtin/init.lua"},
-    {"mod script failing",
+     shippedList, "", "builtin/init.lua"},
+    {"ModScriptFailing",
      [](const GameDir& d) {
          earlierNodeList(d);
          d.write("builtin/init.lua", "error('broken on purpose')\n");
      },
-     shippedNodeList(), "", "broken on purpose"},
-    {"mod script printing a lot on both outputs",
+     shippedList, "", "broken on purpose"},
+    {"ModScriptPrintingALotOnBothOutputs",
      [](const GameDir& d) {
          fs::rename(d / "builtin/init.lua", d / "builtin/loader.lua");
          d.write("builtin/init.lua", "io.write(string.rep('chatter\\n', 20000))\n"
                                      "io.stderr:write(string.rep('noise\\n', 20000))\n"
                                      "dofile('builtin/loader.lua')\n");
      },
-     shippedNodeList(), CHATTER, "noise\nnoise\n"},
-    {"lua missing", earlierNodeList, shippedNodeList(), "", "lua", {"PATH=/nonexistent"}},
-    {"node list missing", idleModScript, NO_NODE_LIST, "", ""},
-    {"node list a directory",
+     shippedList, CHATTER, "noise\nnoise\n"},
+    {"LuaMissing", earlierNodeList, shippedList, "", "lua", {"PATH=/nonexistent"}},
+    {"NodeListMissing", idleModScript, noNodeList, "", ""},
+    {"NodeListADirectory",
      [](const GameDir& d) {
          idleModScript(d);
          fs::create_directory(d / "tmp/nodelist");
      },
-     NO_NODE_LIST, "", ""},
-    {"node list unreadable", [](const GameDir&) {}, NO_NODE_LIST, "", "", {}, &UNREADABLE_NODE_LIST},
-    {"node list of 2,000 lines",
+     noNodeList, "", ""},
+    {"NodeListUnreadable", [](const GameDir&) {}, noNodeList, "", "", {}, &UNREADABLE_NODE_LIST},
+    {"NodeListOf2000Lines",
      [](const GameDir& d) {
          idleModScript(d);
          d.write("tmp/nodelist", shippedNodeList() + extraLines(1990));
      },
-     shippedNodeList() + extraLines(1990), "", ""},
-    {"node list of binary bytes",
+     [] { return shippedNodeList() + extraLines(1990); }, "", ""},
+    {"NodeListOfBinaryBytes",
      [](const GameDir& d) {
          idleModScript(d);
          d.write("tmp/nodelist", binaryBytes(4096));
      },
-     binaryBytes(4096), "", ""},
-    };
+     [] { return binaryBytes(4096); }, "", ""},
+};
+
+class ServerStartUp : public testing::TestWithParam<StartUpCase> {};
+
+TEST_P(ServerStartUp, StillStartsAndGeneratesWithTheNodeListItCouldRead) {
+    const StartUpCase& c = GetParam();
+    GameDir dir;
+    c.setUp(dir);
+    Outcome outcome = run(serverCommand(dir, CLOCK, {}, c.env, c.fault));
+    Generation expected = generate(static_cast<int>(CLOCK), c.nodelist());
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, serverLine("Initializing") + serverLine("Initializing Mods") + c.scriptOutput +
+                               serverLine("Initializing Nodes") + expected.registrationLog + serverLine("Starting") +
+                               serverLine("Generating Map") + expected.generationLog + serverLine("Saving Map"));
+    if (c.errorMentions.empty())
+        EXPECT_EQ(outcome.err, "");
+    else
+        EXPECT_NE(outcome.err.find(c.errorMentions), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("world/map"), expected.map);
+    EXPECT_EQ(dir.read("world/seed"), std::to_string(CLOCK));
 }
 
-TEST(ServerStartUp, BadModScriptOrNodeListStillStartsAndGenerates) {
-    for (const StartUpCase& c : startUpCases()) {
-        GameDir dir;
-        c.setUp(dir);
-        Outcome outcome = run(serverCommand(dir, CLOCK, {}, c.env, c.fault));
-        Generation expected = generate(static_cast<int>(CLOCK), c.nodelist);
-        EXPECT_EQ(outcome.exitCode, 0) << c.what;
-        EXPECT_EQ(outcome.out, logLine("Initializing") + logLine("Initializing Mods") + c.scriptOutput +
-                                   logLine("Initializing Nodes") + expected.registrationLog + logLine("Starting") +
-                                   logLine("Generating Map") + expected.generationLog + logLine("Saving Map"))
-            << c.what;
-        if (c.errorMentions.empty())
-            EXPECT_EQ(outcome.err, "") << c.what;
-        else
-            EXPECT_NE(outcome.err.find(c.errorMentions), std::string::npos) << c.what << ": " << outcome.err;
-        EXPECT_EQ(dir.read("world/map"), expected.map) << c.what;
-        EXPECT_EQ(dir.read("world/seed"), std::to_string(CLOCK)) << c.what;
-    }
+INSTANTIATE_TEST_SUITE_P(Server, ServerStartUp, testing::ValuesIn(START_UP_CASES),
+                         [](const testing::TestParamInfo<StartUpCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct KeyPress {
+    const char* name;
+    int signal;
+};
+
+const KeyPress KEY_PRESSES[] = {{"CtrlC", SIGINT}, {"CtrlBackslash", SIGQUIT}};
+
+class ServerInterrupted : public testing::TestWithParam<KeyPress> {};
+
+// The terminal sends the key's signal to the whole foreground job: the server, the shell and the
+// interpreter. The server ends by it, before it writes anything.
+TEST_P(ServerInterrupted, DuringTheModScriptEndsTheServerBeforeItWritesAnything) {
+    GameDir dir;
+    ASSERT_EQ(run(serverCommand(dir, CLOCK)).exitCode, 0);
+    std::string seed = dir.read("world/seed"), map = dir.read("world/map");
+    Outcome outcome = interruptDuringTheModScript(serverCommand(dir, CLOCK + 1), GetParam().signal);
+    EXPECT_EQ(outcome.signal, GetParam().signal) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out.find("Generating Map"), std::string::npos) << outcome.out;
+    EXPECT_EQ(dir.read("world/seed"), seed);
+    EXPECT_EQ(dir.read("world/map"), map);
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerInterrupted, testing::ValuesIn(KEY_PRESSES),
+                         [](const testing::TestParamInfo<KeyPress>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,13 +14,14 @@ namespace {
 const long long OLD_CLOCK = 1200000000, NEW_CLOCK = 1200000001;
 
 std::string refusal(const std::string& file) {
-    return logLine("cannot write world/" + file +
+    return serverLine("cannot write world/" + file +
                        ": File exists (its temporary name in \"world\" is taken by something this program did not make)",
                    2);
 }
 
 enum Kind { LINK_TO_FILE, DANGLING_LINK, DIRECTORY };
 const char* const KIND_NAMES[] = {"a symlink to a file", "a dangling symlink", "a directory"};
+const char* const KIND_IDS[] = {"LinkToAFile", "DanglingLink", "Directory"};
 
 class PlantedNames : public testing::Test {
 protected:
@@ -59,25 +60,28 @@ Command stoppedServer(const GameDir& dir) {
     return command;
 }
 
-TEST_F(PlantedNames, SymlinksPlantedBeforeTheRunAreReplacedNotFollowed) {
-    for (Kind kind : {LINK_TO_FILE, DANGLING_LINK}) {
-        Process server(stoppedServer(dir));
-        ASSERT_TRUE(waitUntilStopped(server.pid()));
-        for (const char* file : {"seed", "map"}) {
-            plant(kind, temporary(file, server.pid()));
-            plant(kind, std::string("world/") + file);
-        }
-        server.kill(SIGCONT);
-        Outcome outcome = server.wait();
-        EXPECT_EQ(outcome.exitCode, 0) << KIND_NAMES[kind] << outcome.out;
-        for (const char* file : {"world/seed", "world/map"})
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / file))) << KIND_NAMES[kind] << " " << file;
-        EXPECT_EQ(dir.read("world/seed"), std::to_string(NEW_CLOCK)) << KIND_NAMES[kind];
-        EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(NEW_CLOCK))) << KIND_NAMES[kind];
-        EXPECT_TRUE(leftovers(dir).empty()) << KIND_NAMES[kind];
-        expectNothingOutsideWorldTouched(KIND_NAMES[kind]);
+class PlantedBeforeTheRun : public PlantedNames, public testing::WithParamInterface<Kind> {};
+
+TEST_P(PlantedBeforeTheRun, SymlinksAreReplacedNotFollowed) {
+    Process server(stoppedServer(dir));
+    ASSERT_TRUE(waitUntilStopped(server.pid()));
+    for (const char* file : {"seed", "map"}) {
+        plant(GetParam(), temporary(file, server.pid()));
+        plant(GetParam(), std::string("world/") + file);
     }
+    server.kill(SIGCONT);
+    Outcome outcome = server.wait();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+    for (const char* file : {"world/seed", "world/map"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / file))) << file;
+    EXPECT_EQ(dir.read("world/seed"), std::to_string(NEW_CLOCK));
+    EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(NEW_CLOCK)));
+    EXPECT_TRUE(leftovers(dir).empty());
+    expectNothingOutsideWorldTouched(KIND_NAMES[GetParam()]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, PlantedBeforeTheRun, testing::Values(LINK_TO_FILE, DANGLING_LINK),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(KIND_IDS[info.param]); });
 
 TEST_F(PlantedNames, ADirectoryAtTheTemporaryNameStopsTheRunBeforeAnyWrite) {
     Process server(stoppedServer(dir));
@@ -93,27 +97,41 @@ TEST_F(PlantedNames, ADirectoryAtTheTemporaryNameStopsTheRunBeforeAnyWrite) {
     EXPECT_TRUE(fs::is_directory(dir / blocker)) << "what is not ours is left alone";
 }
 
-// Planted in the instant between the clean-up of old temporaries and the creation of the new one.
-TEST_F(PlantedNames, AnythingPlantedAsTheTemporaryIsCreatedRefusesTheWrite) {
-    for (const char* file : {"seed", "map"}) {
-        for (Kind kind : {LINK_TO_FILE, DANGLING_LINK, DIRECTORY}) {
-            std::string what = std::string(KIND_NAMES[kind]) + " at the " + file + " temporary";
-            Fault stop = {"open", std::string("*/world/.") + file + ".*.tmp", 1, "STOP"};
-            Process server(serverCommand(dir, NEW_CLOCK, {}, {}, &stop));
-            ASSERT_TRUE(waitUntilStopped(server.pid())) << what;
-            std::string planted = temporary(file, server.pid());
-            plant(kind, planted);
-            server.kill(SIGCONT);
-            Outcome outcome = server.wait();
-            EXPECT_EQ(outcome.exitCode, 1) << what;
-            EXPECT_NE(outcome.out.find(refusal(file)), std::string::npos) << what << ": " << outcome.out;
-            EXPECT_EQ(dir.read("world/seed"), std::string(file) == "seed" ? oldSeed : std::to_string(NEW_CLOCK)) << what;
-            EXPECT_EQ(dir.read("world/map"), oldMap) << what;
-            expectNothingOutsideWorldTouched(what);
-            fs::remove_all(dir / planted);
-            dir.write("world/seed", oldSeed);
-        }
-    }
+struct PlantedTemporary {
+    const char* file;
+    Kind kind;
+};
+
+std::vector<PlantedTemporary> plantedTemporaries() {
+    std::vector<PlantedTemporary> cases;
+    for (const char* file : {"seed", "map"})
+        for (Kind kind : {LINK_TO_FILE, DANGLING_LINK, DIRECTORY})
+            cases.push_back({file, kind});
+    return cases;
 }
+
+class PlantedAsTheTemporaryIsCreated : public PlantedNames, public testing::WithParamInterface<PlantedTemporary> {};
+
+// Planted in the instant between the clean-up of old temporaries and the creation of the new one:
+// the write is refused, and neither file of the pair changes.
+TEST_P(PlantedAsTheTemporaryIsCreated, RefusesTheWriteAndLeavesThePair) {
+    const PlantedTemporary& c = GetParam();
+    Fault stop = {"open", std::string("*/world/.") + c.file + ".*.tmp", 1, "STOP"};
+    Process server(serverCommand(dir, NEW_CLOCK, {}, {}, &stop));
+    ASSERT_TRUE(waitUntilStopped(server.pid()));
+    plant(c.kind, temporary(c.file, server.pid()));
+    server.kill(SIGCONT);
+    Outcome outcome = server.wait();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.out.find(refusal(c.file)), std::string::npos) << outcome.out;
+    EXPECT_EQ(dir.read("world/seed"), oldSeed);
+    EXPECT_EQ(dir.read("world/map"), oldMap);
+    expectNothingOutsideWorldTouched(KIND_NAMES[c.kind]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PlantedAsTheTemporaryIsCreated, testing::ValuesIn(plantedTemporaries()),
+                         [](const testing::TestParamInfo<PlantedTemporary>& info) {
+                             return std::string(info.param.file) + "_" + KIND_IDS[info.param.kind];
+                         });
 
 } // namespace

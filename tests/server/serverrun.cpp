@@ -40,12 +40,8 @@ Command serverCommand(const GameDir& dir, long long seconds, std::vector<std::st
     return command;
 }
 
-std::string logLine(const std::string& message, int level) {
-    return logLine("SERVER", message, level);
-}
-
 std::string cleanRunLog() {
-    return startUpLines("SERVER") + logLine("Generating Map") + logLine("Saving Map");
+    return startUpLines("SERVER") + serverLine("Generating Map") + serverLine("Saving Map");
 }
 
 Generation generate(int seed, const std::string& nodelist) {
@@ -87,7 +83,7 @@ std::vector<std::string> leftovers(const GameDir& dir) {
         return names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir / "world")) {
         std::string name = entry.path().filename().string();
-        if (name != "map" && name != "seed")
+        if (name != "map" && name != "seed" && name != ".lock")
             names.push_back(name);
     }
     return names;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/gamedir.h"
+#include "tests/support/loglines.h"
 #include "tests/support/process.h"
 
 #include <string>
@@ -20,8 +21,6 @@ struct Fault {
 Command serverCommand(const GameDir& dir, long long seconds, std::vector<std::string> args = {},
                       std::vector<std::string> env = {}, const Fault* fault = nullptr);
 
-// A log line exactly as the console shows it.
-std::string logLine(const std::string& message, int level = 0);
 // The lines of a run in which nothing goes wrong, in order.
 std::string cleanRunLog();
 
@@ -42,7 +41,7 @@ std::vector<std::string> generatedMaps(int first, int count);
 // A short fingerprint of a map text, as the map watcher prints it.
 unsigned long long mapHash(const std::string& text);
 
-// The entries of "world" other than "map" and "seed": temporaries a run left behind.
+// The entries of "world" other than "map", "seed" and the lock ".lock": temporaries a run left behind.
 std::vector<std::string> leftovers(const GameDir& dir);
 
 // Waits until the process runs the program at `path` (it has been executed), or has already

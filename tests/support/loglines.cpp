@@ -6,6 +6,12 @@ std::string logLine(const std::string& label, const std::string& message, int le
     return prefix + ("[" + label + "]: " + message) + "\x1b[0m\n";
 }
 
+std::string serverLine(const std::string& message, int level) { return logLine("SERVER", message, level); }
+
+std::string clientLine(const std::string& message, int level) { return logLine("CLIENT", message, level); }
+
+std::string worldtoolLine(const std::string& message, int level) { return logLine("WORLDTOOL", message, level); }
+
 std::string startUpLines(const std::string& label) {
     std::string text;
     for (const char* message : {"Initializing", "Initializing Mods", "Initializing Nodes", "Starting"})

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,13 +62,20 @@ Process::Process(const Command& command) {
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || err < 0 || in < 0)
         throw std::runtime_error("cannot open the capture files in " + captureDir);
+    pid_t parent = getpid();
     child = fork();
     if (child == 0) {
+        if (command.endsWithTest && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent))
+            _exit(126);
+        if (command.ownGroup)
+            setpgid(0, 0);
         if (chdir(command.cwd.c_str()) != 0)
             _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (int fd : command.closed)
+            close(fd);
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
@@ -90,20 +100,24 @@ std::string Process::outputSoFar() const { return readFile(captureDir + "/out");
 
 void Process::kill(int signal) { ::kill(child, signal); }
 
+void Process::killGroup(int signal) { ::kill(-child, signal); }
+
 Outcome Process::wait(int timeoutSeconds) {
     Outcome outcome;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
+    rusage usage = {};
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "child " << child << " still ran after " << timeoutSeconds << " s; killed";
             ::kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            wait4(child, &status, 0, &usage);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ended = true;
+    outcome.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status))
         outcome.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -115,6 +129,30 @@ Outcome Process::wait(int timeoutSeconds) {
 }
 
 Outcome run(const Command& command, int timeoutSeconds) { return Process(command).wait(timeoutSeconds); }
+
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds, std::chrono::milliseconds every) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(every);
+    }
+    return true;
+}
+
+const char* const ENDLESS_MOD = "io.open('mod-started', 'w'):close()\n"
+                                "while true do end\n";
+
+Outcome interruptDuringTheModScript(Command command, int signal) {
+    std::string started = command.cwd + "/mod-started";
+    std::filesystem::create_directories(command.cwd + "/mods/endless");
+    std::ofstream(command.cwd + "/mods/endless/init.lua") << ENDLESS_MOD;
+    command.ownGroup = true;
+    Process process(command);
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(started); })) << "the mod never ran";
+    process.killGroup(signal);
+    return process.wait(30);
+}
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);

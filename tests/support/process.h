@@ -2,6 +2,8 @@
 // environment, its standard output and error captured in files that can be read while it runs.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -14,6 +16,9 @@ struct Command {
     std::string cwd;
     std::vector<std::string> env; // "NAME=value", added to or replacing the test's environment
     bool mergeErrors = false;     // standard error into the same capture as standard output
+    std::vector<int> closed;      // standard descriptors (1, 2) the child starts without
+    bool ownGroup = false;        // in a process group of its own, as a terminal's foreground job
+    bool endsWithTest = false;    // killed when the test process ends, however it ends (daemons)
 };
 
 struct Outcome {
@@ -21,6 +26,7 @@ struct Outcome {
     int signal = 0;    // the signal that ended it, 0 when it exited
     std::string out;
     std::string err;
+    long peakKilobytes = 0; // the most memory it held at once (its peak resident set)
 };
 
 class Process {
@@ -35,6 +41,8 @@ public:
     // Waits for the child to end; kills it (and fails the test) after `timeoutSeconds`.
     Outcome wait(int timeoutSeconds = 120);
     void kill(int signal);
+    // The signal to the child's whole process group, as a terminal sends Ctrl-C (needs ownGroup).
+    void killGroup(int signal);
 
 private:
     pid_t child = -1;
@@ -44,6 +52,17 @@ private:
 
 // Runs a command to its end.
 Outcome run(const Command& command, int timeoutSeconds = 120);
+
+// Polls `done` every `every` until it holds or `timeoutSeconds` pass; whether it held.
+bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30,
+               std::chrono::milliseconds every = std::chrono::milliseconds(2));
+
+// A mod that runs until it is stopped, after leaving the file "mod-started" in the game directory.
+extern const char* const ENDLESS_MOD;
+
+// Runs `command` in a process group of its own in a game directory that has the endless mod, and
+// once the mod runs sends `signal` to the whole group, as a terminal sends Ctrl-C to its job.
+Outcome interruptDuringTheModScript(Command command, int signal);
 
 // The environment variable's value in the test's own environment, or "" when unset.
 std::string envOr(const char* name, const std::string& fallback = "");

@@ -1,6 +1,8 @@
 // Registry set-up for in-process tests of the core and the generator.
 #include "tests/support/registry.h"
 
+#include "tests/harness/registry.h"
+
 #include "tests/support/gamedir.h"
 #include "tests/support/process.h"
 
@@ -8,15 +10,6 @@
 #include "core/node.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-
-void resetRegistry() {
-    for (int id = 0; id < nextid; id++)
-        delete nodelist[id];
-    std::fill(std::begin(nodelist), std::end(nodelist), nullptr);
-    nextid = 0;
-}
 
 void registerNodeList(const std::string& nodelist) {
     resetRegistry();

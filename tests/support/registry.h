@@ -1,10 +1,9 @@
-// The node registry is process-wide state; tests that fill it start from an empty one.
+// Filling the node registry for in-process tests of the core and the generator, from a fresh one.
 #pragma once
 
-#include <string>
+#include "tests/harness/registry.h"
 
-// Empties the registry, as at program start, freeing its nodes: pointers to them die here.
-void resetRegistry();
+#include <string>
 
 // A fresh registry as start-up leaves it: the unknown node, then the given node list text read
 // through the real reader from a temporary game directory.

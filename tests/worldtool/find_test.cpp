@@ -2,7 +2,10 @@
 // srand and rand through the server's generator and surveyed, then filtered here; the program
 // must print exactly those matches, in seed order, whatever the threads and the shards.
 #include "tests/worldtool/jsoncheck.h"
+#include "tests/worldtool/searchspeed.h"
 #include "tests/worldtool/toolrun.h"
+
+#include "tests/support/loglines.h"
 
 #include "terrain/mapgen.h"
 #include "tests/support/registry.h"
@@ -82,11 +85,6 @@ std::vector<std::string> range(int64_t from, int64_t to) { return {"--from", std
 Outcome find(const GameDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), "find");
     return worldtool(dir, args);
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 struct CriteriaCase {
@@ -244,13 +242,14 @@ TEST(Find, CtrlCKeepsTheMatchesOfAnUnbrokenStretchAndSaysWhereToResume) {
     EXPECT_EQ(outcome.out, again.out) << "what was printed is all there is up to seed " << last;
 }
 
-// Runs worldtool with its standard error on a terminal, standard output in a file.
+// Runs worldtool with its standard error on a terminal, standard output in a file or, with
+// `resultsToo`, on the same terminal.
 struct TerminalRun {
     int exitCode = -1;
     std::string terminal, out;
 };
 
-TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args) {
+TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args, bool resultsToo = false) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     grantpt(master);
@@ -269,7 +268,7 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args)
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (terminal < 0 || out < 0 || chdir(dir.path().c_str()) != 0)
             _exit(126);
-        dup2(out, 1);
+        dup2(resultsToo ? terminal : out, 1);
         dup2(terminal, 2);
         execv(pointers[0], pointers.data());
         _exit(127);
@@ -289,18 +288,25 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args)
     }
     close(master);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readFile(outPath);
+    result.out = resultsToo ? "" : readFile(outPath);
     return result;
+}
+
+// A search on one thread long enough for the progress line to be drawn, for about `seconds`
+// whatever the search's speed, with a few matches on the way.
+std::vector<std::string> progressSearch(double seconds) {
+    Criteria rareOre;
+    rareOre.minOre = 25;
+    return {"find", "--from", "0", "--to", std::to_string(seedsInSeconds(rareOre, seconds)), "--min-ore", "25", "-j", "1"};
 }
 
 TEST(Find, ShowsProgressOnlyOnATerminal) {
     GameDir dir;
-    // Long enough for the line to be drawn: about a second on one thread, where every seed goes
-    // through the ore.
-    std::vector<std::string> args = {"find", "--from", "0", "--to", "2999999", "--min-ore", "25", "-j", "1"};
+    std::vector<std::string> args = progressSearch(1.0);
     TerminalRun shown = onTerminal(dir, args);
     ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
-    std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ matches, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
+    // One match in the singular: the line drawn while the count is 1 must match too.
+    std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ match(es)?, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
     EXPECT_TRUE(std::regex_search(shown.terminal, progress)) << testing::PrintToString(shown.terminal);
     EXPECT_NE(shown.terminal.find("\r\x1b[K"), std::string::npos) << "the line is cleared at the end";
     EXPECT_EQ(shown.out.find("done"), std::string::npos) << "no progress among the results";
@@ -309,6 +315,68 @@ TEST(Find, ShowsProgressOnlyOnATerminal) {
     ASSERT_EQ(hidden.exitCode, 0);
     EXPECT_EQ(hidden.err.find("% done"), std::string::npos) << hidden.err;
     EXPECT_EQ(hidden.out, shown.out);
+}
+
+// Results and progress on one terminal: the progress line is cleared before a match is printed,
+// so that every match starts its own line, and drawn again after it.
+TEST(Find, OnATerminalSharedWithTheResultsEachMatchStartsOnAClearedLine) {
+    GameDir dir;
+    std::vector<std::string> args = progressSearch(2.0);
+    TerminalRun shown = onTerminal(dir, args, true);
+    ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+    const std::string& screen = shown.terminal;
+    size_t firstProgress = screen.find("% done");
+    ASSERT_NE(firstProgress, std::string::npos) << "the search ran long enough to show its progress";
+    size_t matchAfter = screen.find("seed ", firstProgress);
+    ASSERT_NE(matchAfter, std::string::npos) << "a match came after the progress line";
+    EXPECT_NE(screen.find("% done", matchAfter), std::string::npos) << "the progress line is drawn again after it";
+    for (size_t at = screen.find("\x1b[Kseed "); at != std::string::npos; at = screen.find("\x1b[Kseed ", at + 1))
+        ASSERT_EQ(screen.substr(at - 1, 1), "\r") << "a match written after the progress line: "
+                                                   << testing::PrintToString(screen.substr(at > 60 ? at - 60 : 0, 120));
+    std::string results;
+    std::regex match("seed [0-9]+: lakes [0-9]+, trees [0-9]+, ore [0-9]+, longest flat [0-9]+");
+    for (std::sregex_iterator it(screen.begin(), screen.end(), match), end; it != end; ++it)
+        results += it->str() + "\n";
+    EXPECT_EQ(results, worldtool(dir, args).out) << "every match shows whole";
+}
+
+struct Closing {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+};
+
+// The last line says what happened: no resume past the range, one seed and one match in the singular.
+const Closing CLOSINGS[] = {
+    {"LimitOnTheTopSeed", {"--from", "2147483647", "--to", "2147483647", "--limit", "1"},
+     "Stopped at the limit of 1 match at seed 2147483647, the last of the range: every seed searched"},
+    {"LimitOnTheRangesLastSeed", {"--from", "2", "--to", "5", "--limit", "4"},
+     "Stopped at the limit of 4 matches at seed 5, the last of the range: every seed searched"},
+    {"OneSeedOneMatch", {"--from", "5", "--to", "5"}, "Searched the 1 seed from 5 to 5: 1 match"},
+    {"OneMatchAtTheLimit", {"--from", "5", "--to", "9", "--limit", "1"},
+     "Stopped at the limit of 1 match, after seed 5; resume with --from 6"},
+};
+
+class FindClosing : public testing::TestWithParam<Closing> {};
+
+TEST_P(FindClosing, SaysTrulyWhereTheSearchEnded) {
+    GameDir dir;
+    Outcome outcome = find(dir, GetParam().args);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(worldtoolLine(GetParam().says)), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("2147483648"), std::string::npos) << "never a --from it would refuse";
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, FindClosing, testing::ValuesIn(CLOSINGS),
+                         [](const testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+// Ctrl-C while the mod script runs ends find there, at once: one Ctrl-C, as during the search.
+TEST(Find, CtrlCDuringStartUpEndsItBeforeTheSearch) {
+    GameDir dir;
+    Outcome outcome = interruptDuringTheModScript(Command({WORLDTOOL, "find", "--from", "0", "--to", "9"}, dir.path()), SIGINT);
+    EXPECT_EQ(outcome.signal, SIGINT) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.find("Searched"), std::string::npos) << outcome.err;
 }
 
 } // namespace

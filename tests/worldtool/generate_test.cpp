@@ -1,19 +1,30 @@
 // worldtool generate --seed S writes byte for byte what the real server writes when its clock
-// reads S (server runs with a preloaded time() fixed by the test), without reading the clock.
+// reads S (server runs with a preloaded time() fixed by the test), without reading the clock; the
+// pair in the game directory as server writes it, and -o wherever it points.
 #include "tests/worldtool/toolrun.h"
+
+#include "tests/support/loglines.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-Outcome serverAt(const GameDir& dir, long long clock) {
+Command serverCommand(const GameDir& dir, long long clock, const std::vector<std::string>& fault = {}) {
     Command command({SERVER}, dir.path());
-    command.env = {std::string("LD_PRELOAD=") + CLOCK_SHIM, "WORLDTOOL_TEST_CLOCK=" + std::to_string(clock),
+    std::string preload = CLOCK_SHIM + std::string(fault.empty() ? "" : std::string(":") + FAULT_SHIM);
+    command.env = {"LD_PRELOAD=" + preload, "TEST_CLOCK_SECONDS=" + std::to_string(clock),
                    // the shim comes before a sanitizer runtime in a sanitized build
-                   "ASAN_OPTIONS=verify_asan_link_order=0"};
-    return run(command);
+                   "ASAN_OPTIONS=" + envOr("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    command.env.insert(command.env.end(), fault.begin(), fault.end());
+    return command;
 }
 
 struct ClockCase {
@@ -35,7 +46,7 @@ const ClockCase CLOCKS[] = {
 TEST(Generate, WritesWhatServerWritesAtThatClockValue) {
     for (const ClockCase& c : CLOCKS) {
         GameDir byServer, byTool;
-        Outcome server = serverAt(byServer, c.clock);
+        Outcome server = run(serverCommand(byServer, c.clock));
         ASSERT_EQ(server.exitCode, 0) << server.out << server.err;
         ASSERT_EQ(byServer.read("world/seed"), std::to_string(c.seed)) << "the shim fixed the clock";
         Outcome tool = worldtool(byTool, {"generate", "--seed", std::to_string(c.seed)});
@@ -46,41 +57,171 @@ TEST(Generate, WritesWhatServerWritesAtThatClockValue) {
     }
 }
 
-TEST(Generate, WithAnOutputPathWritesThatFileAlone) {
-    GameDir byServer, byTool;
-    ASSERT_EQ(serverAt(byServer, 123456).exitCode, 0);
-    byTool.write("world/map", "previous");
-    Outcome tool = worldtool(byTool, {"generate", "-o", "elsewhere.map", "--seed=123456"});
-    ASSERT_EQ(tool.exitCode, 0) << tool.err;
-    EXPECT_EQ(byTool.read("elsewhere.map"), byServer.read("world/map"));
-    EXPECT_EQ(byTool.read("world/map"), "previous");
-    EXPECT_FALSE(byTool.exists("world/seed"));
+// The world of seed 123456 as server writes it.
+const std::string& mapOf123456() {
+    static const std::string map = [] {
+        GameDir dir;
+        EXPECT_EQ(run(serverCommand(dir, 123456)).exitCode, 0);
+        return dir.read("world/map");
+    }();
+    return map;
 }
 
-TEST(Generate, AFailedWriteNamesTheFileAndKeepsThePreviousMap) {
+TEST(Generate, WithAnOutputPathWritesThatFileAlone) {
     GameDir dir;
     dir.write("world/map", "previous");
-    struct Case {
-        std::vector<std::string> args;
-        std::string says;
-    };
-    const Case cases[] = {
-        {{"generate", "--seed", "5", "-o", "no/such/dir/map"},
-         "generate: cannot write no/such/dir/map: No such file or directory"},
-        {{"generate", "--seed", "5", "-o", "world"}, "generate: cannot write world: Is a directory"},
-    };
-    for (const Case& c : cases) {
-        Outcome outcome = worldtool(dir, c.args);
-        EXPECT_EQ(outcome.exitCode, 2);
-        EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
-        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
-        EXPECT_EQ(dir.read("world/map"), "previous");
+    Outcome tool = worldtool(dir, {"generate", "-o", "elsewhere.map", "--seed=123456"});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_EQ(dir.read("elsewhere.map"), mapOf123456());
+    EXPECT_EQ(dir.read("world/map"), "previous");
+    EXPECT_FALSE(dir.exists("world/seed"));
+}
+
+TEST(Generate, ToStandardOutputWithADash) {
+    GameDir dir;
+    Outcome tool = worldtool(dir, {"generate", "--seed", "123456", "-o", "-"});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_EQ(tool.out, mapOf123456());
+    EXPECT_FALSE(dir.exists("-"));
+    EXPECT_NE(tool.err.find("Generated the world of seed 123456 into standard output"), std::string::npos) << tool.err;
+}
+
+TEST(Generate, ThroughASymlinkToAFileElsewhereWritesThatFileAndKeepsTheLink) {
+    GameDir dir;
+    dir.write("elsewhere/kept.map", "previous");
+    fs::create_symlink(dir / "elsewhere/kept.map", dir / "link.map");
+    Outcome tool = worldtool(dir, {"generate", "--seed", "123456", "-o", "link.map"});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.map"));
+    EXPECT_EQ(dir.read("elsewhere/kept.map"), mapOf123456());
+}
+
+TEST(Generate, IntoAFifoWritesThroughIt) {
+    GameDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readFile(dir / "pipe"); });
+    Outcome tool = worldtool(dir, {"generate", "--seed", "123456", "-o", "pipe"});
+    reader.join();
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_EQ(received, mapOf123456());
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+}
+
+// A failed map write, or a map that cannot be put in place, leaves the pair as it was: the seed
+// file still names the map beside it.
+struct FailedPair {
+    const char* name;
+    void (*setUp)(const GameDir&);
+    std::vector<std::string> fault;
+    const char* says;
+};
+
+const FailedPair FAILED_PAIRS[] = {
+    {"MapIsADirectory",
+     [](const GameDir& d) {
+         fs::remove(d / "world/map");
+         fs::create_directory(d / "world/map");
+     },
+     {}, "generate: cannot write world/map: Is a directory"},
+    {"DiskFullOnTheMap", [](const GameDir&) {},
+     {"FAULT_CALL=write", "FAULT_PATH=*/world/.map.*.tmp", "FAULT_DO=ENOSPC"},
+     "generate: cannot write world/map: No space left on device"},
+};
+
+class GenerateFailing : public testing::TestWithParam<FailedPair> {};
+
+TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
+    GameDir dir;
+    ASSERT_EQ(worldtool(dir, {"generate", "--seed", "41"}).exitCode, 0);
+    std::string map = dir.read("world/map");
+    GetParam().setUp(dir);
+    std::vector<std::string> env = GetParam().fault;
+    if (!env.empty()) {
+        env.push_back(std::string("LD_PRELOAD=") + FAULT_SHIM);
+        env.push_back("ASAN_OPTIONS=" + envOr("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     }
-    GameDir noWorld;
-    std::filesystem::remove_all(noWorld / "world");
-    Outcome outcome = worldtool(noWorld, {"generate", "--seed", "5"});
+    Outcome outcome = worldtool(dir, {"generate", "--seed", "99"}, env);
     EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_NE(outcome.err.find("generate: cannot write world/seed: No such file or directory"), std::string::npos)
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("world/seed"), "41");
+    if (fs::is_regular_file(dir / "world/map")) {
+        EXPECT_EQ(dir.read("world/map"), map);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generate, GenerateFailing, testing::ValuesIn(FAILED_PAIRS),
+                         [](const testing::TestParamInfo<FailedPair>& info) { return std::string(info.param.name); });
+
+// Stopped part-way through its map, the server holds the world's lock: generate waits for it,
+// then writes its own pair.
+TEST(Generate, WaitsForAServerWritingTheSameWorld) {
+    GameDir dir;
+    Process server(serverCommand(dir, 1700000000, {"FAULT_CALL=write", "FAULT_PATH=*/world/.map.*.tmp", "FAULT_DO=STOP"}));
+    std::string seedTemp = "world/.seed." + std::to_string(server.pid()) + ".tmp";
+    ASSERT_TRUE(waitUntil([&] { return dir.exists(seedTemp); })) << "the server took the lock and drew its seed";
+    Command tool({WORLDTOOL, "generate", "--seed", "7"}, dir.path());
+    tool.mergeErrors = true;
+    Process generate(tool);
+    const std::string waiting = "Waiting for another run writing this game directory's world";
+    waitUntil([&] { return generate.outputSoFar().find(waiting) != std::string::npos; });
+    EXPECT_FALSE(dir.exists("world/seed")) << "nothing written while it waits";
+    server.kill(SIGCONT);
+    EXPECT_EQ(server.wait().exitCode, 0);
+    Outcome outcome = generate.wait();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find(worldtoolLine(waiting + " (it holds world/.lock)")), std::string::npos) << outcome.out;
+    EXPECT_EQ(dir.read("world/seed"), "7");
+}
+
+struct Unwritable {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+};
+
+// Each line says what is true of that path, and only that.
+const Unwritable UNWRITABLE[] = {
+    {"RelativeDirectoryMissing", {"-o", "no/such/dir/map"},
+     "generate: cannot write no/such/dir/map: No such file or directory (the directory \"no/such/dir\" does not exist)"},
+    {"AbsoluteDirectoryMissing", {"-o", "/nonexistent/dir/w.map"},
+     "generate: cannot write /nonexistent/dir/w.map: No such file or directory (the directory \"/nonexistent/dir\" does "
+     "not exist)"},
+    {"DirectoryIsAFile", {"-o", "world/seed/map"},
+     "generate: cannot write world/seed/map: Not a directory (\"world/seed\" is not a directory)"},
+    {"ADirectoryThatIsNotThere", {"-o", "/nonexistent/dir/"},
+     "generate: cannot write /nonexistent/dir/: No such file or directory (the directory \"/nonexistent/dir\" does not "
+     "exist)"},
+    {"TheGameDirectoryItself", {"-o", "."}, "generate: cannot write .: Is a directory\x1b"},
+    {"AnExistingDirectory", {"-o", "world/"}, "generate: cannot write world/: Is a directory\x1b"},
+};
+
+class GenerateUnwritable : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(GenerateUnwritable, SaysWhatStandsInTheWay) {
+    GameDir dir;
+    dir.write("world/seed", "3");
+    std::vector<std::string> args = {"generate", "--seed", "5"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    Outcome outcome = worldtool(dir, args);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("world/seed"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generate, GenerateUnwritable, testing::ValuesIn(UNWRITABLE),
+                         [](const testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
+
+TEST(Generate, WithoutAWorldDirectorySaysItMustExistInTheGameDirectory) {
+    GameDir dir;
+    fs::remove_all(dir / "world");
+    Outcome outcome = worldtool(dir, {"generate", "--seed", "5"});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find("generate: cannot write world/.lock: No such file or directory (the directory \"world\" "
+                               "must exist in the game directory)"),
+              std::string::npos)
         << outcome.err;
 }
 

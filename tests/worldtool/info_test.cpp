@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -53,17 +55,11 @@ std::ostream& operator<<(std::ostream& out, const Found& f) {
 }
 
 struct Damaged {
-    const char* what;
+    const char* name;
     std::string text;
     std::vector<Found> deviations;
     int emptyCells; // cells the file leaves without a node
 };
-
-template <class T>
-std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // How a one-line file without a line feed ends: the line feed, its token count, the line count.
 const std::vector<Found> ONE_OPEN_LINE = {{"no-final-line-feed", 1, 0}, {"token-count", 1, 0}, {"line-count", 2, 0}};
@@ -81,74 +77,77 @@ std::vector<Damaged> singleDeviations() {
     std::string air = airLines()[0];
     std::string whole = joined(airLines());
     return {
-        {"well-formed", whole, {}, 0},
-        {"52 tokens on a line", editLines([&](auto& l) { l[2] += "1 1 "; }), {{"token-count", 3, 0}}, 0},
-        {"47 tokens on a line", editLines([&](auto& l) { l[4] = air.substr(0, 47 * 2); }), {{"token-count", 5, 0}}, 3},
-        {"51 lines", whole + air + "\n", {{"line-count", 51, 0}}, 0},
-        {"lines past the 50th are not looked into", whole + "x y z\n", {{"line-count", 51, 0}}, 0},
-        {"48 lines", editLines([](auto& l) { l.resize(48); }), {{"line-count", 49, 0}}, 100},
-        {"7x", withToken(2, 3, "7x"), {{"not-a-number", 2, 3}}, 0},
-        {"leading zero", withToken(13, 1, "01"), {{"not-a-number", 13, 1}}, 0},
-        {"no trailing space", editLines([](auto& l) { l[5].pop_back(); }), {{"no-trailing-space", 6, 50}}, 0},
-        {"no final line feed", whole.substr(0, whole.size() - 1), {{"no-final-line-feed", 50, 0}}, 0},
-        {"neither trailing space nor final line feed", whole.substr(0, whole.size() - 2),
+        {"WellFormed", whole, {}, 0},
+        {"FiftyTwoTokensOnALine", editLines([&](auto& l) { l[2] += "1 1 "; }), {{"token-count", 3, 0}}, 0},
+        {"FortySevenTokensOnALine", editLines([&](auto& l) { l[4] = air.substr(0, 47 * 2); }), {{"token-count", 5, 0}}, 3},
+        {"TokensPastThe50thAreNotLookedInto", editLines([&](auto& l) { l[8] += "999 abc 12345 \r "; }),
+         {{"token-count", 9, 0}}, 0},
+        {"FiftyOneLines", whole + air + "\n", {{"line-count", 51, 0}}, 0},
+        {"LinesPastThe50thAreNotLookedInto", whole + "x y z\n", {{"line-count", 51, 0}}, 0},
+        {"FortyEightLines", editLines([](auto& l) { l.resize(48); }), {{"line-count", 49, 0}}, 100},
+        {"DigitsThenALetter", withToken(2, 3, "7x"), {{"not-a-number", 2, 3}}, 0},
+        {"LeadingZero", withToken(13, 1, "01"), {{"not-a-number", 13, 1}}, 0},
+        {"NoTrailingSpace", editLines([](auto& l) { l[5].pop_back(); }), {{"no-trailing-space", 6, 50}}, 0},
+        {"NoFinalLineFeed", whole.substr(0, whole.size() - 1), {{"no-final-line-feed", 50, 0}}, 0},
+        {"NeitherTrailingSpaceNorFinalLineFeed", whole.substr(0, whole.size() - 2),
          {{"no-trailing-space", 50, 50}, {"no-final-line-feed", 50, 0}}, 0},
+        {"NoFinalLineFeedPastThe50thLine", whole + "1 \n1 ", {{"no-final-line-feed", 52, 0}, {"line-count", 51, 0}}, 0},
     };
 }
 
 const std::string FULL_LINE_OF_1 = repeat("1 ", 50);
 const char BINARY[] = "\0" "1 4\0 \xff\xfe 8\x80\x01 ";
 
-// The map reader's own damaged files (its test states the cells each leaves), with what info
-// says of each under the shipped node list, ids 0 to 10.
+// What info says of the map reader's own damaged files under the shipped node list, ids 0 to 10.
 std::vector<Damaged> readerCases() {
     return {
-        {"empty file", "", {{"line-count", 1, 0}}, 2500},
-        {"short file", "1 2 3 \n4 ",
+        {"EmptyFile", "", {{"line-count", 1, 0}}, 2500},
+        {"ShortFile", "1 2 3 \n4 ",
          {{"token-count", 1, 0}, {"no-final-line-feed", 2, 0}, {"token-count", 2, 0}, {"line-count", 3, 0}}, 2496},
-        {"tokens past the 50th dropped, the next line from row 0", FULL_LINE_OF_1 + "2 3 \n4 \n",
+        {"TokensPastThe50thDroppedTheNextLineFromRow0", FULL_LINE_OF_1 + "2 3 \n4 \n",
          {{"token-count", 1, 0}, {"token-count", 2, 0}, {"line-count", 3, 0}}, 2449},
-        {"lines past the 50th dropped", repeat("5 \n", 50) + "6 \n6 \n", shortLines(1, 50) + std::vector<Found>{{"line-count", 51, 0}},
+        {"LinesPastThe50thDropped", repeat("5 \n", 50) + "6 \n6 \n", shortLines(1, 50) + std::vector<Found>{{"line-count", 51, 0}},
          2450},
-        {"leading digits make the id", "7x 12ab ",
+        {"LeadingDigitsMakeTheId", "7x 12ab ",
          std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}, {"unknown-id", 1, 2}} + ONE_OPEN_LINE, 2498},
-        {"a letter first gives the unknown node", "abc x1 ",
+        {"ALetterFirstGivesTheUnknownNode", "abc x1 ",
          std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}} + ONE_OPEN_LINE, 2498},
-        {"two spaces make an empty token", "1  2 ", std::vector<Found>{{"not-a-number", 1, 2}} + ONE_OPEN_LINE, 2497},
-        {"a lone space is an empty token", " ", std::vector<Found>{{"not-a-number", 1, 1}} + ONE_OPEN_LINE, 2499},
-        {"signs as atoi reads them", "-3 +5 -0 - ",
+        {"TwoSpacesMakeAnEmptyToken", "1  2 ", std::vector<Found>{{"not-a-number", 1, 2}} + ONE_OPEN_LINE, 2497},
+        {"ALoneSpaceIsAnEmptyToken", " ", std::vector<Found>{{"not-a-number", 1, 1}} + ONE_OPEN_LINE, 2499},
+        {"SignsAsAtoiReadsThem", "-3 +5 -0 - ",
          std::vector<Found>{{"unknown-id", 1, 1}, {"not-a-number", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
              ONE_OPEN_LINE,
          2496},
-        {"ids at or past the registry's end", "13 999 1000 ",
+        {"IdsAtOrPastTheRegistrysEnd", "13 999 1000 ",
          std::vector<Found>{{"unknown-id", 1, 1}, {"unknown-id", 1, 2}, {"unknown-id", 1, 3}} + ONE_OPEN_LINE, 2497},
-        {"leading tab, carriage return, vertical tab skipped", "\t2 \r3 \v4 \f5 ",
+        {"LeadingTabCarriageReturnVerticalTabSkipped", "\t2 \r3 \v4 \f5 ",
          std::vector<Found>{{"not-a-number", 1, 1}, {"carriage-return", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
              ONE_OPEN_LINE,
          2496},
-        {"trailing tab or carriage return ends the digits", "2\t 3\r ",
+        {"TrailingTabOrCarriageReturnEndsTheDigits", "2\t 3\r ",
          std::vector<Found>{{"not-a-number", 1, 1}, {"carriage-return", 1, 2}} + ONE_OPEN_LINE, 2498},
-        {"a carriage return before the line feed is one more token", "2 \r\n3 ",
+        {"ACarriageReturnBeforeTheLineFeedIsOneMoreToken", "2 \r\n3 ",
          {{"carriage-return", 1, 2}, {"no-trailing-space", 1, 2}, {"token-count", 1, 0}, {"no-final-line-feed", 2, 0},
           {"token-count", 2, 0}, {"line-count", 3, 0}},
          2497},
-        {"CRLF after a full line falls past the grid", FULL_LINE_OF_1 + "\r\n2 \r\n",
-         {{"carriage-return", 1, 51}, {"no-trailing-space", 1, 51}, {"token-count", 1, 0}, {"carriage-return", 2, 2},
-          {"no-trailing-space", 2, 2}, {"token-count", 2, 0}, {"line-count", 3, 0}},
+        // The carriage return after a full line is its 51st token, which the reader drops.
+        {"CrlfAfterAFullLineFallsPastTheGrid", FULL_LINE_OF_1 + "\r\n2 \r\n",
+         {{"token-count", 1, 0}, {"carriage-return", 2, 2}, {"no-trailing-space", 2, 2}, {"token-count", 2, 0},
+          {"line-count", 3, 0}},
          2448},
-        {"a fifth character is dropped", "00007 0001x 11111111 ",
+        {"AFifthCharacterIsDropped", "00007 0001x 11111111 ",
          std::vector<Found>{{"over-long", 1, 1}, {"not-a-number", 1, 1}, {"over-long", 1, 2}, {"not-a-number", 1, 2},
                             {"over-long", 1, 3}, {"unknown-id", 1, 3}} +
              ONE_OPEN_LINE,
          2497},
-        {"a long token stays one token", repeat("9", 5000) + " 3 ",
+        {"ALongTokenStaysOneToken", repeat("9", 5000) + " 3 ",
          std::vector<Found>{{"over-long", 1, 1}, {"unknown-id", 1, 1}} + ONE_OPEN_LINE, 2498},
-        {"no space before the line feed or the end", "1 2\n3",
+        {"NoSpaceBeforeTheLineFeedOrTheEnd", "1 2\n3",
          {{"no-trailing-space", 1, 2}, {"token-count", 1, 0}, {"no-trailing-space", 2, 1}, {"no-final-line-feed", 2, 0},
           {"token-count", 2, 0}, {"line-count", 3, 0}},
          2497},
-        {"empty lines advance the column", "\n\n1 \n", shortLines(1, 3) + std::vector<Found>{{"line-count", 4, 0}}, 2499},
-        {"NUL and other binary bytes", std::string(BINARY, sizeof BINARY - 1),
+        {"EmptyLinesAdvanceTheColumn", "\n\n1 \n", shortLines(1, 3) + std::vector<Found>{{"line-count", 4, 0}}, 2499},
+        {"NulAndOtherBinaryBytes", std::string(BINARY, sizeof BINARY - 1),
          std::vector<Found>{{"not-a-number", 1, 1}, {"not-a-number", 1, 2}, {"not-a-number", 1, 3}, {"not-a-number", 1, 4}} +
              ONE_OPEN_LINE,
          2496},
@@ -175,47 +174,71 @@ Report parse(const std::string& out) {
     return report;
 }
 
-TEST(Info, ReportsEachDeviationAtItsLineAndToken) {
+class DamagedFile : public testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedFile, EachDeviationIsReportedAtItsLineAndToken) {
+    const Damaged& file = GetParam();
     GameDir dir;
-    for (const Damaged& file : singleDeviations() + readerCases()) {
-        dir.write("world/map", file.text);
-        Outcome outcome = worldtool(dir, {"info"});
-        EXPECT_EQ(outcome.exitCode, file.deviations.empty() ? 0 : 1) << file.what << ": " << outcome.err;
-        Report report = parse(outcome.out);
-        EXPECT_EQ(report.deviations, file.deviations) << file.what << ":\n" << outcome.out;
-        EXPECT_EQ(report.emptyCells, file.emptyCells) << file.what;
-        std::string verdict = file.deviations.empty()
-                                  ? "world/map: well-formed\n"
-                                  : "world/map: " + std::to_string(file.deviations.size()) + " deviations";
-        EXPECT_NE(outcome.out.find(verdict), std::string::npos) << file.what << ":\n" << outcome.out;
-    }
+    dir.write("world/map", file.text);
+    Outcome outcome = worldtool(dir, {"info"});
+    EXPECT_EQ(outcome.exitCode, file.deviations.empty() ? 0 : 1) << outcome.err;
+    Report report = parse(outcome.out);
+    EXPECT_EQ(report.deviations, file.deviations) << outcome.out;
+    EXPECT_EQ(report.emptyCells, file.emptyCells);
+    size_t count = file.deviations.size();
+    std::string verdict = count == 0 ? "world/map: well-formed\n"
+                                     : "world/map: " + std::to_string(count) + (count == 1 ? " deviation " : " deviations ") +
+                                           "from the map format\n";
+    EXPECT_NE(outcome.out.find(verdict), std::string::npos) << outcome.out;
 }
 
-TEST(Info, SaysWhatTheReaderMakesOfEachDeviation) {
-    struct Case {
-        std::string text;
-        std::string line;
-    };
-    const Case cases[] = {
-        {withToken(2, 3, "7x"), "world/map:2:3: not-a-number: \"7x\" is not a number; read as id 7"},
-        {withToken(2, 3, "\t7"), "world/map:2:3: not-a-number: \"\\t7\" is not a number; read as id 7"},
-        {withToken(2, 3, std::string("\0", 1)), "world/map:2:3: not-a-number: \"\\x00\" is not a number; read as id 0"},
-        {withToken(7, 1, "11"),
+std::string damagedName(const testing::TestParamInfo<Damaged>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Format, DamagedFile, testing::ValuesIn(singleDeviations()), damagedName);
+// The map reader's own damaged files (its test states the cells each leaves).
+INSTANTIATE_TEST_SUITE_P(Reader, DamagedFile, testing::ValuesIn(readerCases()), damagedName);
+
+struct Said {
+    const char* name;
+    std::string text;
+    std::string line;
+};
+
+const std::string LONG_NONSENSE = repeat("x", 100);
+
+std::vector<Said> saidCases() {
+    return {
+        {"NotANumber", withToken(2, 3, "7x"), "world/map:2:3: not-a-number: \"7x\" is not a number; read as id 7"},
+        {"ATabEscaped", withToken(2, 3, "\t7"), "world/map:2:3: not-a-number: \"\\t7\" is not a number; read as id 7"},
+        {"ANulEscaped", withToken(2, 3, std::string("\0", 1)),
+         "world/map:2:3: not-a-number: \"\\x00\" is not a number; read as id 0"},
+        {"UnknownId", withToken(7, 1, "11"),
          "world/map:7:1: unknown-id: id 11 is not registered (ids 0 to 10 are); read as the unknown node"},
-        {withToken(11, 1, "12345"), "world/map:11:1: over-long: \"12345\" has 5 characters; the reader keeps \"1234\""},
-        {editLines([](auto& l) { l.resize(48); }),
+        {"OverLong", withToken(11, 1, "12345"), "world/map:11:1: over-long: \"12345\" has 5 characters; the reader keeps \"1234\""},
+        {"OverLongCutInTheMessage", withToken(11, 1, repeat("9", 5000)),
+         "world/map:11:1: over-long: \"" + repeat("9", 32) + "\"... has 5000 characters; the reader keeps \"9999\""},
+        {"NotANumberCutInTheMessage", withToken(4, 4, LONG_NONSENSE),
+         "world/map:4:4: not-a-number: \"" + repeat("x", 32) + "\"... (100 bytes in all) is not a number; read as id 0"},
+        {"LineCount", editLines([](auto& l) { l.resize(48); }),
          "world/map:49: line-count: the file has 48 lines, not 50; columns 48 to 49 get no node"},
-        {editLines([](auto& l) { l[4].resize(47 * 2); }),
+        {"TooFewTokens", editLines([](auto& l) { l[4].resize(47 * 2); }),
          "world/map:5: token-count: 47 tokens, not 50; rows 47 to 49 of column 4 get no node"},
-        {editLines([](auto& l) { l[2] += "1 1 "; }), "world/map:3: token-count: 52 tokens, not 50; tokens 51 to 52 are dropped"},
+        {"TooManyTokens", editLines([](auto& l) { l[2] += "1 1 "; }),
+         "world/map:3: token-count: 52 tokens, not 50; tokens 51 to 52 are dropped"},
     };
-    GameDir dir;
-    for (const Case& c : cases) {
-        dir.write("world/map", c.text);
-        Outcome outcome = worldtool(dir, {"info"});
-        EXPECT_NE(outcome.out.find(c.line + "\n"), std::string::npos) << c.line << "\n" << outcome.out;
-    }
 }
+
+class Message : public testing::TestWithParam<Said> {};
+
+TEST_P(Message, SaysWhatTheReaderMakesOfTheDeviation) {
+    GameDir dir;
+    dir.write("world/map", GetParam().text);
+    Outcome outcome = worldtool(dir, {"info"});
+    EXPECT_NE(outcome.out.find(GetParam().line + "\n"), std::string::npos) << GetParam().line << "\n" << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Info, Message, testing::ValuesIn(saidCases()),
+                         [](const testing::TestParamInfo<Said>& info) { return std::string(info.param.name); });
 
 // A hand-made world: ground at known rows, a flat of 20 columns, lakes of several shapes, two
 // trees, three ore cells.
@@ -272,9 +295,9 @@ TEST(Info, SummarisesTheSurfaceLakesTreesAndOre) {
                            "lakes: 5\n"
                            "  columns 2 to 4, top row 20, 5 cells\n"
                            "  columns 12 to 20, top row 25, 16 cells\n"
-                           "  columns 45 to 45, top row 18, 1 cells\n"
-                           "  columns 47 to 47, top row 18, 1 cells\n"
-                           "  columns 48 to 48, top row 19, 1 cells\n"
+                           "  columns 45 to 45, top row 18, 1 cell\n"
+                           "  columns 47 to 47, top row 18, 1 cell\n"
+                           "  columns 48 to 48, top row 19, 1 cell\n"
                            "trees: 2\n"
                            "  column 5, ground row 20\n"
                            "  column 33, ground row 18\n";
@@ -288,8 +311,8 @@ TEST(Info, JsonHoldsTheSameReportAsOneObject) {
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_TRUE(isJson(damaged.out)) << damaged.out;
     EXPECT_EQ(linesOf(damaged.out).size(), 1u);
-    EXPECT_NE(damaged.out.find("\"well_formed\":false,\"deviations\":[{\"line\":2,\"token\":3,\"kind\":\"not-a-number\","
-                               "\"message\":\"\\\"7x\\\" is not a number; read as id 7\"}]"),
+    EXPECT_NE(damaged.out.find("\"deviations\":[{\"line\":2,\"token\":3,\"kind\":\"not-a-number\","
+                               "\"message\":\"\\\"7x\\\" is not a number; read as id 7\"}],\"well_formed\":false"),
               std::string::npos)
         << damaged.out;
 
@@ -307,7 +330,7 @@ TEST(Info, JsonHoldsTheSameReportAsOneObject) {
     Outcome world = worldtool(dir, {"info", "--json"});
     EXPECT_EQ(world.exitCode, 0);
     EXPECT_TRUE(isJson(world.out)) << world.out;
-    for (const char* part : {"\"well_formed\":true,\"deviations\":[]",
+    for (const char* part : {"\"deviations\":[],\"well_formed\":true",
                              "{\"id\":8,\"name\":\"quillonmarsh:water\",\"count\":24}", "\"no_node\":0",
                              "\"surface\":{\"highest\":{\"row\":17,\"column\":40},\"lowest\":{\"row\":25,\"column\":10}}",
                              "\"longest_flat\":{\"length\":20,\"start\":10},\"ore\":3",
@@ -326,5 +349,48 @@ TEST(Info, AFileThatCannotBeReadIsAnErrorNotADeviation) {
     EXPECT_NE(outcome.err.find("info: cannot read world/map: No such file or directory"), std::string::npos)
         << outcome.err;
 }
+
+// 50 lines of 50 tokens of 20,000 bytes of nonsense each: 50 MB, 2,500 deviations of each kind.
+// Written line by line: a child's peak memory counts what the test held when it forked.
+void writeNonsenseFile(const std::string& path) {
+    std::string line = repeat(repeat("z", 20000) + " ", 50) + "\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int x = 0; x < 50; x++)
+        out << line;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+class LargeFile : public testing::TestWithParam<const char*> {};
+
+// Deviations stream out as they are found, and the memory the check takes does not grow with the
+// file: a 50 MB file takes no more than a small one, give or take a few megabytes.
+TEST_P(LargeFile, IsCheckedInTheMemoryOfASmallOne) {
+    std::vector<std::string> args = {"info"};
+    if (*GetParam())
+        args.push_back(GetParam());
+    GameDir dir;
+    dir.write("world/map", joined(airLines()));
+    Outcome small = worldtool(dir, args);
+    ASSERT_EQ(small.exitCode, 0) << small.err;
+    writeNonsenseFile(dir / "world/map");
+    Outcome large = worldtool(dir, args);
+    EXPECT_EQ(large.exitCode, 1) << large.err;
+    EXPECT_LT(large.peakKilobytes, small.peakKilobytes + 16 * 1024)
+        << "small file " << small.peakKilobytes << " kB, large " << large.peakKilobytes << " kB";
+    size_t longest = 0;
+    for (const std::string& line : linesOf(large.out))
+        longest = std::max(longest, line.size());
+    if (args.size() == 1)
+        EXPECT_LT(longest, 200u) << "a quoted token is cut";
+    else
+        EXPECT_TRUE(isJson(large.out));
+    EXPECT_LT(large.out.size(), 2u * 1024 * 1024) << "the output does not quote tokens whole";
+    EXPECT_NE(large.out.find("(20000 bytes in all) is not a number"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Info, LargeFile, testing::Values("", "--json"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "Json" : "Text");
+                         });
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env) {
@@ -39,4 +40,23 @@ std::vector<std::string> linesOf(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string documentedShardLine(const ShardOfSearch& shard) {
+    auto n = [](int64_t value) { return std::to_string(value); };
+    std::string options, json;
+    for (size_t i = 0; i + 1 < shard.criteria.size(); i += 2) {
+        options += shard.criteria[i] + " " + shard.criteria[i + 1] + " ";
+        std::string key = shard.criteria[i].substr(2); // "--min-ore" as "min_ore"
+        std::replace(key.begin(), key.end(), '-', '_');
+        json += (i ? "," : "") + ("\"" + key + "\":") + shard.criteria[i + 1];
+    }
+    std::string matches = n(static_cast<int64_t>(shard.matches));
+    if (shard.json)
+        return "{\"shard\":" + n(shard.index) + ",\"shards\":" + n(shard.count) + ",\"from\":" + n(shard.from) +
+               ",\"to\":" + n(shard.to) + ",\"first\":" + n(shard.first) + ",\"last\":" + n(shard.last) +
+               ",\"matches\":" + matches + ",\"criteria\":{" + json + "}}\n";
+    return "# find " + options + "--from " + n(shard.from) + " --to " + n(shard.to) + " --shard " + n(shard.index) +
+           "/" + n(shard.count) + ": searched seeds " + n(shard.first) + " to " + n(shard.last) + ", " + matches +
+           " matches\n";
 }

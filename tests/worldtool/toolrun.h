@@ -5,6 +5,7 @@
 #include "tests/support/maptext.h"
 #include "tests/support/process.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,3 +21,24 @@ int shippedId(const std::string& name);
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
+
+// Two lists one after the other, for argument lists and expectations.
+template <class T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A shard of a search as its closing line tells it: find's criteria (option and value pairs), the
+// form, the whole range, which shard of how many, its seeds and its number of matches.
+struct ShardOfSearch {
+    std::vector<std::string> criteria;
+    bool json;
+    int64_t from, to;
+    int64_t index, count;
+    int64_t first, last;
+    size_t matches;
+};
+
+// The line that ends the shard's output, written here as the README documents it.
+std::string documentedShardLine(const ShardOfSearch& shard);

@@ -1,12 +1,14 @@
 // worldtool's command line: help for itself and each command without starting the game, and
 // every mistake as one ERROR line with status 2, found before start-up, touching no file.
+#include "tests/worldtool/jsoncheck.h"
 #include "tests/worldtool/toolrun.h"
+#include "tests/support/loglines.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find"};
+const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge"};
 
 TEST(Usage, HelpOfTheProgramListsEveryCommand) {
     GameDir dir(GameDir::EMPTY);
@@ -47,59 +49,105 @@ TEST(Usage, StartsLikeTheOtherProgramsWithTheLogOnStandardError) {
 }
 
 struct BadLine {
+    const char* name;
     std::vector<std::string> args;
     const char* says; // part of the error line
 };
 
 const BadLine BAD_LINES[] = {
-    {{}, "no command given"},
-    {{"paint"}, "unknown command \"paint\""},
-    {{"render", "--colour"}, "render: unknown option --colour"},
-    {{"render", "--scale", "0"}, "--scale needs a whole number from 1 to 100, not \"0\""},
-    {{"render", "--scale", "101"}, "--scale needs a whole number from 1 to 100"},
-    {{"render", "--scale", "15px"}, "not \"15px\""},
-    {{"render", "--scale", ""}, "not \"\""},
-    {{"render", "--scale", " 5"}, "not \" 5\""},
-    {{"render", "--scale"}, "--scale needs a value"},
-    {{"render", "--legend=yes"}, "--legend takes no value"},
-    {{"render", "a", "b"}, "unexpected argument \"b\""},
-    {{"info", "--json", "a", "b"}, "unexpected argument \"b\""},
-    {{"generate"}, "--seed is required"},
-    {{"generate", "--seed", "2147483648"}, "--seed needs a whole number from -2147483648 to 2147483647"},
-    {{"generate", "--seed", "-2147483649"}, "not \"-2147483649\""},
-    {{"generate", "--seed", "99999999999999999999"}, "not \"99999999999999999999\""},
-    {{"generate", "--seed", "0x10"}, "not \"0x10\""},
-    {{"generate", "--seed=+5"}, "not \"+5\""},
-    {{"generate", "--seed", "1", "world/map"}, "unexpected argument"},
-    {{"diff", "a"}, "diff: needs two map files"},
-    {{"diff", "a", "b", "c"}, "unexpected argument \"c\""},
-    {{"find", "--from", "5", "--to", "4"}, "--from 5 lies after --to 4"},
-    {{"find", "-j", "0"}, "--threads needs a whole number from 1 to 1024"},
-    {{"find", "--threads=2000"}, "--threads needs a whole number from 1 to 1024"},
-    {{"find", "--lakes", "-1"}, "--lakes needs a whole number from 0 to 2500"},
-    {{"find", "--trees", "x"}, "--trees needs a whole number"},
-    {{"find", "--min-ore", "1e3"}, "--min-ore needs a whole number"},
-    {{"find", "--longest-flat", "51"}, "--longest-flat needs a whole number from 1 to 50"},
-    {{"find", "--from", "2147483648"}, "--from needs a whole number from -2147483648 to 2147483647"},
-    {{"find", "--to", "-2147483649"}, "--to needs a whole number"},
-    {{"find", "--limit", "0"}, "--limit needs a whole number from 1"},
-    {{"find", "--json=1"}, "--json takes no value"},
-    {{"find", "7"}, "unexpected argument \"7\""},
+    {"NoCommand", {}, "no command given"},
+    {"UnknownCommand", {"paint"}, "unknown command \"paint\""},
+    {"UnknownOption", {"render", "--colour"}, "render: unknown option --colour"},
+    {"ScaleZero", {"render", "--scale", "0"}, "--scale needs a whole number from 1 to 100, not \"0\""},
+    {"ScaleTooLarge", {"render", "--scale", "101"}, "--scale needs a whole number from 1 to 100"},
+    {"ScaleWithUnit", {"render", "--scale", "15px"}, "not \"15px\""},
+    {"ScaleEmpty", {"render", "--scale", ""}, "not \"\""},
+    {"ScaleLeadingSpace", {"render", "--scale", " 5"}, "not \" 5\""},
+    {"ScaleWithoutValue", {"render", "--scale"}, "--scale needs a value"},
+    {"FlagWithValue", {"render", "--legend=yes"}, "--legend takes no value"},
+    {"RenderTwoMaps", {"render", "a", "b"}, "unexpected argument \"b\""},
+    {"RenderEmptyOutput", {"render", "-o", ""}, "render: --output needs a path, not an empty one"},
+    {"RenderEmptyOutputAfterEquals", {"render", "--output="}, "render: --output needs a path, not an empty one"},
+    {"RenderEmptyMap", {"render", ""}, "render: an empty argument where a file is named"},
+    {"InfoTwoMaps", {"info", "--json", "a", "b"}, "unexpected argument \"b\""},
+    {"InfoEmptyMap", {"info", ""}, "info: an empty argument where a file is named"},
+    {"GenerateWithoutSeed", {"generate"}, "--seed is required"},
+    {"SeedTooLarge", {"generate", "--seed", "2147483648"}, "--seed needs a whole number from -2147483648 to 2147483647"},
+    {"SeedTooSmall", {"generate", "--seed", "-2147483649"}, "not \"-2147483649\""},
+    {"SeedPastLongLong", {"generate", "--seed", "99999999999999999999"}, "not \"99999999999999999999\""},
+    {"SeedInHex", {"generate", "--seed", "0x10"}, "not \"0x10\""},
+    {"SeedWithPlus", {"generate", "--seed=+5"}, "not \"+5\""},
+    {"GenerateWithAMap", {"generate", "--seed", "1", "world/map"}, "unexpected argument"},
+    {"GenerateEmptyOutput", {"generate", "--seed", "99", "-o", ""}, "generate: --output needs a path, not an empty one"},
+    {"DiffOneMap", {"diff", "a"}, "diff: needs two map files"},
+    {"DiffThreeMaps", {"diff", "a", "b", "c"}, "unexpected argument \"c\""},
+    {"DiffEmptyMap", {"diff", "a", ""}, "diff: an empty argument where a file is named"},
+    {"FromAfterTo", {"find", "--from", "5", "--to", "4"}, "--from 5 lies after --to 4"},
+    {"NoThreads", {"find", "-j", "0"}, "--threads needs a whole number from 1 to 1024"},
+    {"TooManyThreads", {"find", "--threads=2000"}, "--threads needs a whole number from 1 to 1024"},
+    {"NegativeLakes", {"find", "--lakes", "-1"}, "--lakes needs a whole number from 0 to 2500"},
+    {"TreesNotANumber", {"find", "--trees", "x"}, "--trees needs a whole number"},
+    {"OreInExponentForm", {"find", "--min-ore", "1e3"}, "--min-ore needs a whole number"},
+    {"FlatPastTheWorld", {"find", "--longest-flat", "51"}, "--longest-flat needs a whole number from 1 to 50"},
+    {"FromPastTheRange", {"find", "--from", "2147483648"}, "--from needs a whole number from -2147483648 to 2147483647"},
+    {"ToPastTheRange", {"find", "--to", "-2147483649"}, "--to needs a whole number"},
+    {"LimitZero", {"find", "--limit", "0"}, "--limit needs a whole number from 1"},
+    {"JsonWithValue", {"find", "--json=1"}, "--json takes no value"},
+    {"FindWithAnArgument", {"find", "7"}, "unexpected argument \"7\""},
+    {"ShardNotAFraction", {"find", "--shard", "3"},
+     "find: --shard needs I/N, shard I from 0 to N-1 of N from 1 to 4294967296, not \"3\""},
+    {"ShardPastTheLast", {"find", "--shard", "4/4"}, "not \"4/4\""},
+    {"MoreShardsThanSeeds", {"find", "--from", "0", "--to", "9", "--shard", "0/11"},
+     "find: --shard 0/11 cuts the 10 seeds from 0 to 9 into more shards than seeds"},
+    {"LimitOfAShard", {"find", "--shard", "0/2", "--limit", "5"}, "find: --limit with --shard"},
+    {"FindEmptyOutput", {"find", "-o", ""}, "find: --output needs a path, not an empty one"},
+    {"EmptyCheckpoint", {"find", "--checkpoint="}, "find: --checkpoint needs a path, not an empty one"},
+    {"MergeWithoutFiles", {"merge"}, "merge: needs the output files of the shards"},
+    {"MergeEmptyOutput", {"merge", "-o", "", "shard-0"}, "merge: --output needs a path, not an empty one"},
+    {"MergeUnknownOption", {"merge", "--json"}, "merge: unknown option --json"},
 };
 
-TEST(Usage, MistakesAreOneErrorLineAndTouchNothing) {
-    for (const BadLine& bad : BAD_LINES) {
-        GameDir dir;
-        std::string where = testing::PrintToString(bad.args);
-        Outcome outcome = worldtool(dir, bad.args);
-        EXPECT_EQ(outcome.exitCode, 2) << where;
-        EXPECT_EQ(outcome.out, "") << where;
-        EXPECT_EQ(errorLines(outcome.err), 1) << where << ": " << outcome.err;
-        EXPECT_EQ(linesOf(outcome.err).size(), 1u) << where << ": nothing else, no start-up: " << outcome.err;
-        EXPECT_NE(outcome.err.find(bad.says), std::string::npos) << where << ": " << outcome.err;
-        EXPECT_FALSE(dir.exists("world/map")) << where;
-        EXPECT_FALSE(dir.exists("tmp/nodelist")) << where << ": the mod script did not run";
-    }
+class BadCommandLine : public testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLine, IsOneErrorLineAndTouchesNothing) {
+    const BadLine& bad = GetParam();
+    GameDir dir;
+    Outcome outcome = worldtool(dir, bad.args);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_EQ(linesOf(outcome.err).size(), 1u) << "nothing else, no start-up: " << outcome.err;
+    EXPECT_NE(outcome.err.find(bad.says), std::string::npos) << outcome.err;
+    EXPECT_FALSE(dir.exists("world/map"));
+    EXPECT_FALSE(dir.exists("world/seed"));
+    EXPECT_FALSE(dir.exists("tmp/nodelist")) << "the mod script did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, BadCommandLine, testing::ValuesIn(BAD_LINES),
+                         [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
+
+Command closing(const GameDir& dir, std::vector<std::string> args, int fd) {
+    args.insert(args.begin(), WORLDTOOL);
+    Command command(args, dir.path());
+    command.closed = {fd};
+    return command;
+}
+
+TEST(Usage, AClosedStandardOutputIsOneErrorLine) {
+    GameDir dir;
+    Outcome outcome = run(closing(dir, {"generate", "--seed", "5"}, 1));
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, worldtoolLine("cannot write standard output: Bad file descriptor", 2));
+    EXPECT_FALSE(dir.exists("world/map"));
+}
+
+TEST(Usage, WithStandardErrorClosedNoLogLineLandsAmongTheResults) {
+    GameDir dir;
+    dir.write("world/map", mapText([](int, int) { return 1; }));
+    Outcome outcome = run(closing(dir, {"info", "--json"}, 2));
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(isJson(outcome.out)) << outcome.out;
+    EXPECT_EQ(outcome.out.find("WORLDTOOL"), std::string::npos) << outcome.out;
 }
 
 } // namespace

@@ -1,22 +1,20 @@
-// Whole-file reads with the OS reason kept for the error line.
-#include "worldtool/textfile.h"
+// Whole-file reads through one buffer, retried across interrupted calls.
+#include "core/readfile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-int readTextFile(const std::string& path, std::string& content) {
+int readFile(const std::string& path, const std::function<void(const char* data, size_t size)>& take) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    content.clear();
     char buffer[16384];
     int error = 0;
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
-            content.append(buffer, static_cast<size_t>(got));
+            take(buffer, static_cast<size_t>(got));
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
@@ -26,8 +24,4 @@ int readTextFile(const std::string& path, std::string& content) {
     }
     close(fd);
     return error;
-}
-
-std::string readFailure(const std::string& path, int error) {
-    return "cannot read " + path + ": " + std::strerror(error);
 }

@@ -1,0 +1,8 @@
+// The one shape of a file failure in an error line, for every program: "cannot read PATH: reason"
+// or "cannot write PATH: reason", the OS reason, and a hint in parentheses where one helps.
+#pragma once
+
+#include <string>
+
+std::string readFailure(const std::string& path, int error);
+std::string writeFailure(const std::string& path, int error);

@@ -1,0 +1,65 @@
+// Helpers of the cluster recipe tests.
+#include "tests/cluster/recipe.h"
+
+#include "tests/support/gamedir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sched.h>
+
+std::string readmeRecipe(const std::string& heading, int index,
+                         const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::istringstream readme(readFile(README));
+    std::string line, block;
+    bool under = false, inside = false;
+    int seen = 0;
+    while (std::getline(readme, line)) {
+        if (!inside && line.rfind("#", 0) == 0) {
+            if (under)
+                break;
+            under = line == heading;
+        } else if (under && line.rfind("```", 0) == 0) {
+            inside = !inside;
+            if (!inside && seen++ == index)
+                break;
+        } else if (under && inside && seen == index) {
+            block += line + "\n";
+        }
+    }
+    if (block.empty())
+        ADD_FAILURE() << "README.md has no code block " << index << " under \"" << heading << "\"";
+    for (const auto& [from, to] : changes) {
+        if (block.find(from) == std::string::npos)
+            ADD_FAILURE() << "the recipe under \"" << heading << "\" no longer holds \"" << from << "\":\n" << block;
+        for (size_t at = block.find(from); at != std::string::npos; at = block.find(from, at + to.size()))
+            block.replace(at, from.size(), to);
+    }
+    return block;
+}
+
+std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline");
+        std::vector<std::string> argv;
+        for (std::string arg; std::getline(in, arg, '\0');)
+            argv.push_back(arg);
+        std::error_code gone;
+        bool there = std::filesystem::equivalent(std::filesystem::read_symlink(entry.path() / "cwd", gone), dir, gone);
+        if (there && std::search(argv.begin(), argv.end(), words.begin(), words.end()) != argv.end())
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+int usableCores() {
+    cpu_set_t cores;
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+}

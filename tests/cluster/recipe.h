@@ -1,0 +1,20 @@
+// What the tests of the README's cluster recipes share: the recipe blocks read from README.md
+// with the values a test run needs put in, and finding the processes of a shard.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// The `index`-th fenced code block under the README heading `heading` (the whole heading line,
+// "### GNU parallel"), each `from` replaced by its `to`. A `from` the block lacks fails the test:
+// the recipe changed, and the test must follow it.
+std::string readmeRecipe(const std::string& heading, int index,
+                         const std::vector<std::pair<std::string, std::string>>& changes);
+
+// The processes working in `dir` whose command line holds `words` one after the other.
+std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir);
+
+// The processors this process may run on.
+int usableCores();
