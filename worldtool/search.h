@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string>
 
+// The figures a survey of a world gives.
 Figures figuresOf(const Survey& survey);
 
 struct SearchPlan {
@@ -20,7 +20,7 @@ struct SearchPlan {
     Criteria criteria;
     int threads;
     int64_t limit; // stop after this many matches; 0 for no limit
-    Lanes lanes = Lanes::VECTOR;
+    Lanes lanes = Lanes::VECTOR; // PLAIN holds the search to one seed at a time, for comparisons
 };
 
 struct SearchOutcome {
