@@ -7,8 +7,10 @@ cd "$(dirname "$0")"
 
 # Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
-# tests, clang with its fuzzing runtime for the fuzz targets, and the schedulers whose recipes the
-# cluster tests run: GNU parallel, and Slurm with its authentication service munge.
+# tests, clang with its fuzzing runtime for the fuzz targets, the schedulers whose recipes the
+# cluster tests run (GNU parallel, and Slurm with its authentication service munge), emscripten for
+# the world page's WebAssembly, and headless Chromium with its driver, Selenium and Pillow for the
+# page's tests.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
@@ -18,6 +20,8 @@ PACKAGES=(
   xvfb
   clang libclang-rt-14-dev
   parallel slurm-wlm munge
+  emscripten
+  chromium chromium-driver python3-selenium python3-pil
 )
 BUILD_DIR=build
 

@@ -4,13 +4,14 @@
 
 #include "core/map.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 // The reader keeps this many characters of a token and drops the rest.
 constexpr size_t READER_TOKEN_MAX = 4;
+
+const char HEX_DIGITS[] = "0123456789abcdef";
 
 struct KindName {
     DeviationKind kind;
@@ -41,9 +42,9 @@ std::string quoted(const std::string& bytes) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (c < 0x20 || c >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
+            out += "\\x";
+            out += HEX_DIGITS[c >> 4];
+            out += HEX_DIGITS[c & 15];
         } else {
             out += static_cast<char>(c);
         }

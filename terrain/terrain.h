@@ -52,10 +52,19 @@ private:
     void place(const NamedNode& node, int x, int y) { map->setNode(x, y, node.get()); }
     bool holds(int x, int y, const NamedNode& node) const { return map->getNode(x, y) == node.get(); }
 
+    // Places `node` in rows `top` to `bottom` of column x: the stages that write most cells. The
+    // node and the map are read from locals: for all the compiler knows, a store into the map
+    // could change this object's own pointers, which it would then read again for every cell
+    // (the WebAssembly build of the world page ran at two thirds of the speed).
+    void placeRows(NamedNode node, int x, int top, int bottom) {
+        Map* const cells = map;
+        for (int y = top; y <= bottom; y++)
+            cells->setNode(x, y, node.get());
+    }
+
     void fill() {
         for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = 0; y < MAP_SIZE; y++)
-                place(air, x, y);
+            placeRows(air, x, 0, LAST);
     }
 
     void surface() {
@@ -65,11 +74,9 @@ private:
 
     void strata() {
         for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = h[x] + 1; y <= h[x] + 4; y++)
-                place(dirt, x, y);
+            placeRows(dirt, x, h[x] + 1, h[x] + 4);
         for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = h[x] + 5; y < LAST; y++)
-                place(stone, x, y);
+            placeRows(stone, x, h[x] + 5, LAST - 1);
     }
 
     // A draw for every row of the range, also above the grid, where the placement is dropped.

@@ -18,6 +18,8 @@ export QUILLONMARSH_SWEEP_SEEDS=${QUILLONMARSH_SWEEP_SEEDS:-30000}
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-# The cluster tests are left out: they test the README's recipes on real schedulers (GNU parallel,
-# a Slurm cluster of their own), not memory safety; the other tests run the same programs here.
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude cluster
+# Left out: the cluster tests, which test the README's recipes on real schedulers (GNU parallel, a
+# Slurm cluster of their own), not memory safety, and the world page's tests (label "browser"),
+# whose C++ is the very code this suite runs under the sanitizers, compiled to WebAssembly; the
+# other tests run the same programs here.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude "cluster|browser"

@@ -28,6 +28,7 @@ int generateCommand(int argc, char** argv, FILE* out);
 int diffCommand(int argc, char** argv, FILE* out);
 int findCommand(int argc, char** argv, FILE* out);
 int mergeCommand(int argc, char** argv, FILE* out);
+int pageCommand(int argc, char** argv, FILE* out);
 
 // The start-up that every program of the game runs: mod script, then the node registry.
 void startGame();

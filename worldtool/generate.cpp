@@ -5,8 +5,7 @@
 #include "core/map.h"
 #include "core/save.h"
 #include "core/worldfiles.h"
-#include "terrain/libcrand.h"
-#include "terrain/terrain.h"
+#include "terrain/seedworld.h"
 #include "worldtool/commands.h"
 #include "worldtool/options.h"
 
@@ -73,8 +72,7 @@ int generateCommand(int argc, char** argv, FILE* out) {
     if (!haveGeneratorNodes(COMMAND))
         return STATUS_FAILED;
     Map map;
-    LibcRand draws(static_cast<uint32_t>(seed));
-    generateTerrain(&map, draws);
+    generateSeedWorld(&map, seed);
     if (output.empty() ? !writeWorld(seed, map) : !writeOutput(COMMAND, output, formatMap(&map), out))
         return STATUS_FAILED;
     log("Generated the world of seed " + std::to_string(seed) + " into " +

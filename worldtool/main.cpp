@@ -24,6 +24,7 @@ const Subcommand SUBCOMMANDS[] = {
     {"diff", diffCommand, "list the cells in which two maps differ"},
     {"find", findCommand, "search a range of seeds for worlds with given features"},
     {"merge", mergeCommand, "put the outputs of the shards of one search together"},
+    {"page", pageCommand, "write the world page: any seed's world and the maps, in a browser"},
 };
 
 void printUsage(FILE* out) {

@@ -1,7 +1,8 @@
 // worldtool outside the game directory: without the node list the mod script writes there, every
 // id would read as the unknown node. Each command that reads or makes worlds says so in one ERROR
 // line and ends with status 2, writing nothing. find and generate need the generator's own nodes;
-// info, render and diff any node at all, since a map may hold other mods' nodes.
+// info, render, diff and page any node at all, since a map may hold other mods' nodes (the page
+// says itself when seeds cannot be shown).
 #include "tests/worldtool/toolrun.h"
 
 #include "tests/support/loglines.h"
@@ -46,6 +47,7 @@ const Use USES[] = {
     {"Generate", {"generate", "--seed", "5"}},
     {"GenerateToAFile", {"generate", "--seed", "5", "-o", "out.map"}},
     {"Find", {"find", "--from", "0", "--to", "9"}},
+    {"Page", {"page", "-o", "out.html"}},
 };
 
 class Outside : public testing::TestWithParam<std::tuple<Place, Use>> {};
@@ -65,6 +67,7 @@ TEST_P(Outside, TheGameDirectoryCommandSaysWhatIsMissingAndWritesNothing) {
     EXPECT_FALSE(dir.exists("world/seed"));
     EXPECT_FALSE(dir.exists("out.png"));
     EXPECT_FALSE(dir.exists("out.map"));
+    EXPECT_FALSE(dir.exists("out.html"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Worldtool, Outside, testing::Combine(testing::ValuesIn(PLACES), testing::ValuesIn(USES)),

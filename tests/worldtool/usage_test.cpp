@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge"};
+const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge", "page"};
 
 TEST(Usage, HelpOfTheProgramListsEveryCommand) {
     GameDir dir(GameDir::EMPTY);
@@ -105,6 +105,10 @@ const BadLine BAD_LINES[] = {
     {"MergeWithoutFiles", {"merge"}, "merge: needs the output files of the shards"},
     {"MergeEmptyOutput", {"merge", "-o", "", "shard-0"}, "merge: --output needs a path, not an empty one"},
     {"MergeUnknownOption", {"merge", "--json"}, "merge: unknown option --json"},
+    {"PageUnknownOption", {"page", "--seed", "1"}, "page: unknown option --seed"},
+    {"PageOutputWithoutValue", {"page", "-o"}, "-o needs a value"},
+    {"PageEmptyOutput", {"page", "-o", ""}, "page: --output needs a path, not an empty one"},
+    {"PageEmptyMap", {"page", ""}, "page: an empty argument where a file is named"},
 };
 
 class BadCommandLine : public testing::TestWithParam<BadLine> {};

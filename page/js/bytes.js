@@ -1,0 +1,32 @@
+// Bytes and text. The page's data carries bytes as strings of one character per byte (names and
+// maps need not be UTF-8) and the generator as base64; names are shown decoded as UTF-8.
+"use strict";
+
+const Bytes = (() => {
+  const utf8 = new TextDecoder("utf-8");
+  const QUOTE_LIMIT = 60; // characters of outside text repeated in a message
+
+  function fromByteString(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // The browser's own decoder where it has one: several times as fast.
+  function fromBase64(text) {
+    return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : fromByteString(atob(text));
+  }
+
+  // Invalid sequences show as the replacement character, never as anything else.
+  function toText(bytes) {
+    return utf8.decode(bytes);
+  }
+
+  // Text from outside as a message quotes it: in quotation marks, cut short when long.
+  function quoted(text) {
+    const shown = text.length > QUOTE_LIMIT ? `${text.slice(0, QUOTE_LIMIT)}…` : text;
+    return `"${shown}"`;
+  }
+
+  return { fromByteString, fromBase64, toText, quoted };
+})();

@@ -1,0 +1,44 @@
+// The page's messages: notes and problems in a live region, every piece of text from outside set
+// as text. A problem can carry a list of details, such as a map file's deviations.
+"use strict";
+
+const Messages = (() => {
+  const DETAILS_SHOWN = 100;
+
+  function create(element) {
+    function add(text, className) {
+      const paragraph = document.createElement("p");
+      paragraph.className = className;
+      paragraph.textContent = text;
+      element.append(paragraph);
+    }
+
+    function details(summary, lines) {
+      const box = document.createElement("details");
+      const heading = document.createElement("summary");
+      heading.textContent = summary;
+      const list = document.createElement("ul");
+      for (const line of lines.slice(0, DETAILS_SHOWN)) {
+        const item = document.createElement("li");
+        item.textContent = line;
+        list.append(item);
+      }
+      if (lines.length > DETAILS_SHOWN) {
+        const item = document.createElement("li");
+        item.textContent = `… and ${lines.length - DETAILS_SHOWN} more (worldtool info lists them all)`;
+        list.append(item);
+      }
+      box.append(heading, list);
+      element.append(box);
+    }
+
+    return {
+      clear: () => element.replaceChildren(),
+      note: (text) => add(text, "note"),
+      problem: (text) => add(text, "problem"),
+      details,
+    };
+  }
+
+  return { create };
+})();

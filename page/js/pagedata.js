@@ -1,0 +1,31 @@
+// The data worldtool page put into this file: the node list of its game directory (index = id),
+// the maps it was given and the generator module, read as JSON from the page's data element.
+"use strict";
+
+const PageData = (() => {
+  const COLOUR = /^#[0-9a-f]{6}$/i;
+
+  function colourOf(text) {
+    if (typeof text !== "string" || !COLOUR.test(text)) throw new Error(`a node's colour is ${String(text)}`);
+    const rgb = [1, 3, 5].map((at) => parseInt(text.slice(at, at + 2), 16));
+    return { rgb, css: `rgb(${rgb.join(", ")})` };
+  }
+
+  function node(entry, id) {
+    const nameBytes = Bytes.fromByteString(entry.name);
+    return { id, nameBytes, name: Bytes.toText(nameBytes), ...colourOf(entry.colour) };
+  }
+
+  function map(entry) {
+    return { name: Bytes.toText(Bytes.fromByteString(entry.name)), bytes: Bytes.fromByteString(entry.text) };
+  }
+
+  function read(doc) {
+    const element = doc.getElementById("page-data");
+    if (!element) throw new Error("the page has no data element");
+    const data = JSON.parse(element.textContent);
+    return { nodes: data.nodes.map(node), maps: data.maps.map(map), generator: Bytes.fromBase64(data.generator) };
+  }
+
+  return { read };
+})();

@@ -1,0 +1,241 @@
+// The world on the canvas: one square per cell in its node's colour. The cells are one pixel each
+// in a small picture of the world, drawn onto the canvas enlarged without smoothing: each canvas
+// pixel takes the colour of the cell its centre falls in, so the squares stay sharp at every
+// zoom and tile without seams. Layers (such as the keyboard's cursor) are drawn over the cells. The
+// view is a zoom (CSS pixels per cell) and the cell position at the canvas's centre; a view that
+// fits the window keeps fitting it as the window changes.
+"use strict";
+
+const View = (() => {
+  const SIZE = World.SIZE;
+  const MIN_ZOOM = 1;
+  const MAX_ZOOM = 200;
+  const OUTSIDE = "#1e1f22"; // around the world, the page's own background
+  const NO_NODE = [0, 0, 0]; // a cell no map line reaches: the viewer's background
+  const DIM_KEEP = 0.25; // the share of its colour a cell keeps while another node is highlighted
+
+  const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
+
+  function create(canvas, nodes) {
+    const context = canvas.getContext("2d", { alpha: false });
+    const dimmed = nodes.map((node) => node.rgb.map((c) => Math.round(c * DIM_KEEP)));
+    const picture = document.createElement("canvas");
+    picture.width = SIZE;
+    picture.height = SIZE;
+    const pictureContext = picture.getContext("2d");
+    const pixels = pictureContext.createImageData(SIZE, SIZE);
+    const listeners = [];
+    let world = null;
+    let pictureStale = true; // the world or the highlight changed since the picture was made
+    let zoom = MIN_ZOOM;
+    let centreX = SIZE / 2;
+    let centreY = SIZE / 2;
+    let fitted = true;
+    let highlight = null;
+    const layers = []; // drawn over the cells, in order
+    let width = 1; // the canvas in device pixels
+    let height = 1;
+    let ratio = 1;
+
+    const scale = () => zoom * ratio; // device pixels per cell
+    const originX = () => width / 2 - centreX * scale();
+    const originY = () => height / 2 - centreY * scale();
+    // The first device pixel whose centre lies in cell `index`, along one axis.
+    const edge = (origin, index) => Math.ceil(origin + index * scale() - 0.5);
+    // The cell that the centre of device pixel `p` lies in, along one axis, or null off the world.
+    function indexAt(p, origin) {
+      const index = Math.floor((p + 0.5 - origin) / scale());
+      return index >= 0 && index < SIZE ? index : null;
+    }
+
+    // Where a cell lies on the canvas, in whole device pixels.
+    function cellBox(x, y) {
+      const left = edge(originX(), x);
+      const top = edge(originY(), y);
+      return { left, top, width: edge(originX(), x + 1) - left, height: edge(originY(), y + 1) - top };
+    }
+
+    function colourOf(id) {
+      if (id < 0 || id >= nodes.length) return NO_NODE;
+      return highlight === null || id === highlight ? nodes[id].rgb : dimmed[id];
+    }
+
+    function makePicture() {
+      const data = pixels.data;
+      for (let x = 0; x < SIZE; x++) {
+        for (let y = 0; y < SIZE; y++) {
+          const [red, green, blue] = colourOf(world.at(x, y));
+          const at = (y * SIZE + x) * 4;
+          data[at] = red;
+          data[at + 1] = green;
+          data[at + 2] = blue;
+          data[at + 3] = 255;
+        }
+      }
+      pictureContext.putImageData(pixels, 0, 0);
+      pictureStale = false;
+    }
+
+    // Changes come in bursts (a drag, a turn of the wheel, a new world with its highlight): each
+    // asks for a paint, and the canvas is painted once, before the next frame shows.
+    let paintAsked = false;
+    function askPaint() {
+      if (paintAsked) return;
+      paintAsked = true;
+      requestAnimationFrame(() => {
+        paintAsked = false;
+        paint();
+      });
+    }
+
+    function paint() {
+      context.fillStyle = OUTSIDE;
+      context.fillRect(0, 0, width, height);
+      if (!world) return;
+      if (pictureStale) makePicture();
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, originX(), originY(), SIZE * scale(), SIZE * scale());
+      for (const layer of layers) layer(context, cellBox);
+    }
+
+    function state() {
+      return { zoom, x: centreX, y: centreY, fitted, highlight };
+    }
+
+    function tell() {
+      for (const listener of listeners) listener(state());
+    }
+
+    function changed() {
+      askPaint();
+      tell();
+    }
+
+    function fitZoom() {
+      zoom = clamp(Math.min(width, height) / ratio / SIZE, MIN_ZOOM, MAX_ZOOM);
+      centreX = SIZE / 2;
+      centreY = SIZE / 2;
+    }
+
+    // After a zoom or a move: the view no longer fits the window, and the world's edge never
+    // leaves the centre of the canvas, so some of it always shows.
+    function moved() {
+      fitted = false;
+      centreX = clamp(centreX, 0, SIZE);
+      centreY = clamp(centreY, 0, SIZE);
+      changed();
+    }
+
+    function devicePoint(clientX, clientY) {
+      const box = canvas.getBoundingClientRect();
+      return { px: (clientX - box.left) * ratio, py: (clientY - box.top) * ratio };
+    }
+
+    return {
+      canvas,
+      state,
+      onChange: (listener) => listeners.push(listener),
+
+      // Follows the canvas's size on the page; called whenever it changes, with the resize
+      // observer's entry where there is one. The canvas gets one pixel per device pixel, exactly
+      // as many as the box covers, or the browser would stretch it and blur every edge.
+      resize(entry) {
+        const box = canvas.getBoundingClientRect();
+        const exact = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        const guess = window.devicePixelRatio || 1;
+        width = Math.max(1, exact ? exact.inlineSize : Math.round(box.width * guess));
+        height = Math.max(1, exact ? exact.blockSize : Math.round(box.height * guess));
+        ratio = box.width > 0 ? width / box.width : guess;
+        // Setting a size, even the same one, clears the canvas and makes it anew.
+        if (canvas.width !== width) canvas.width = width;
+        if (canvas.height !== height) canvas.height = height;
+        if (fitted) fitZoom();
+        // This frame is about to show the canvas, perhaps cleared.
+        paint();
+        tell();
+      },
+
+      // Shows another world in the same view.
+      show(next) {
+        world = next;
+        pictureStale = true;
+        changed();
+      },
+
+      fit() {
+        fitted = true;
+        fitZoom();
+        changed();
+      },
+
+      // Sets zoom and centre as far as they are given, as from an address.
+      place({ zoom: wanted, x, y }) {
+        if (wanted === undefined && x === undefined && y === undefined) return;
+        if (wanted !== undefined) zoom = clamp(wanted, MIN_ZOOM, MAX_ZOOM);
+        if (x !== undefined) centreX = x;
+        if (y !== undefined) centreY = y;
+        moved();
+      },
+
+      // Zooms by `factor` keeping the cell under the client point where it is (the centre when
+      // no point is given).
+      zoomBy(factor, clientX, clientY) {
+        const { px, py } = clientX === undefined ? { px: width / 2, py: height / 2 } : devicePoint(clientX, clientY);
+        const cellX = (px - originX()) / scale();
+        const cellY = (py - originY()) / scale();
+        zoom = clamp(zoom * factor, MIN_ZOOM, MAX_ZOOM);
+        centreX = cellX - (px - width / 2) / scale();
+        centreY = cellY - (py - height / 2) / scale();
+        moved();
+      },
+
+      // Moves the world with the pointer by CSS pixels.
+      panBy(dx, dy) {
+        centreX -= (dx * ratio) / scale();
+        centreY -= (dy * ratio) / scale();
+        moved();
+      },
+
+      // Moves the centre by whole cells.
+      step(dx, dy) {
+        centreX += dx;
+        centreY += dy;
+        moved();
+      },
+
+      setHighlight(id) {
+        highlight = id;
+        pictureStale = true;
+        changed();
+      },
+
+      // Adds a layer: `draw(context, cellBox)` paints over the cells each time the view is painted,
+      // cellBox(x, y) giving where a cell lies in device pixels.
+      addLayer(draw) {
+        layers.push(draw);
+        askPaint();
+      },
+
+      // Paints again, for a layer whose content changed.
+      repaint: askPaint,
+
+      // The cell at a client point, or null off the world.
+      cellAt(clientX, clientY) {
+        const { px, py } = devicePoint(clientX, clientY);
+        const x = indexAt(Math.floor(px), originX());
+        const y = indexAt(Math.floor(py), originY());
+        return x === null || y === null ? null : { x, y };
+      },
+
+      // The cell that holds the centre position (on an edge, the one right of or below it), or
+      // null when the centre is on the world's right or bottom edge.
+      centreCell() {
+        const x = Math.floor(centreX);
+        const y = Math.floor(centreY);
+        return x < SIZE && y < SIZE ? { x, y } : null;
+      },
+    };
+  }
+
+  return { MIN_ZOOM, MAX_ZOOM, create };
+})();

@@ -1,0 +1,204 @@
+"""What the world page makes of what it is given: seeds typed (taken as worldtool generate takes
+them, anything else refused with a message and no other world), map files embedded or opened
+(shown as the viewer reads them, with what they get wrong as worldtool info finds it), and a node
+list that lacks the generator's nodes."""
+
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import pagetest as pt
+
+SEED_RULE = "seed is a whole number from -2147483648 to 2147483647"
+
+
+def type_seed(browser, text):
+    browser.run("document.getElementById('seed-input').value = arguments[0]", text)
+    browser.element("seed-form").submit()
+
+
+def good_seed(context, typed, seed):
+    browser = context.open(context.page(), "#seed=1")
+    type_seed(browser, typed)
+    pt.equal(browser.text("world-title"), f"Seed {seed}", "the world's title")
+    pt.equal(browser.page_cells(), context.generated(seed), f"the cells of the world typed as {typed!r}")
+    pt.equal(browser.text("messages"), "", "messages")
+
+
+pt.table("typed-seed", [
+    ("leading-zeros", "007", 7),
+    ("minus-zero", "-0", 0),
+    ("range-start", "-2147483648", -2147483648),
+    ("range-end", "2147483647", 2147483647),
+], good_seed)
+
+
+def bad_seed(context, typed):
+    browser = context.open(context.page(), "#seed=1")
+    shown = browser.page_cells()
+    type_seed(browser, typed)
+    pt.check(SEED_RULE in browser.text("messages"), f"the message {browser.text('messages')!r}")
+    pt.equal(browser.run("return document.getElementById('seed-input').getAttribute('aria-invalid')"), "true",
+             "the seed field marked invalid")
+    pt.equal((browser.text("world-title"), browser.page_cells() == shown), ("Seed 1", True), "the world still shown")
+    context.worldtool("generate", "--seed", typed, "-o", "world/refused.map", expect=2)
+
+
+pt.table("refused-seed", [
+    ("empty", ""),
+    ("letters", "abc"),
+    ("decimal-point", "1.5"),
+    ("exponent", "1e3"),
+    ("hexadecimal", "0x10"),
+    ("plus-sign", "+5"),
+    ("leading-space", " 5"),
+    ("trailing-space", "5 "),
+    ("two-minus-signs", "--1"),
+    ("minus-alone", "-"),
+    ("past-the-range-end", "2147483648"),
+    ("before-the-range-start", "-2147483649"),
+    ("twenty-digits", "99999999999999999999"),
+    ("arabic-indic-digits", "\u0663\u0664"),
+], bad_seed)
+
+
+def render_cells(context, path):
+    """The colour of each cell as the viewer's reading of the map gives it, from worldtool render
+    at one pixel a cell: black where no line reaches."""
+    from PIL import Image
+    picture = context.game.path("world/rendered.png")
+    context.worldtool("render", path, "--scale", "1", "-o", picture)
+    image = Image.open(picture).convert("RGB")
+    return {(x, y): image.getpixel((x, y)) for x in range(pt.SIZE) for y in range(pt.SIZE)}
+
+
+def info_of(context, path):
+    done = context.worldtool("info", "--json", path, expect=None)
+    return json.loads(done.stdout)
+
+
+def check_map_shown(context, browser, path, title):
+    """The page shows the map as the viewer reads it, and says what worldtool info finds."""
+    pt.equal(browser.text("world-title"), title, "the world's title")
+    viewer = render_cells(context, path)
+    image = browser.canvas_pixels()
+    centres = pt.cell_centres(browser.state(), image.width, image.height)
+    wrong = [cell for cell, point in centres.items() if image.getpixel(point) != viewer[cell]]
+    pt.equal((len(centres), wrong[:5]), (pt.SIZE * pt.SIZE, []), "cells shown otherwise than the viewer reads them")
+    info = info_of(context, path)
+    messages = browser.text("messages")
+    deviations = len(info["deviations"])
+    if deviations:
+        pt.check(f"departs from the map format in {deviations} places" in messages, f"the message {messages!r}")
+    unknown = sum(1 for d in info["deviations"] if d["kind"] == "unknown-id")
+    if unknown:
+        pt.check(f"uses ids that the node list lacks, in {unknown} places" in messages, f"the message {messages!r}")
+    else:
+        pt.check("lacks" not in messages, f"the message {messages!r}")
+    listed = browser.run("return document.querySelectorAll('#messages details li').length")
+    pt.equal(listed, min(deviations, 100) + (1 if deviations > 100 else 0), "deviations listed")
+    if info["no_node"]:
+        pt.equal(browser.run("return document.querySelector('#legend .no-node .count').textContent"),
+                 str(info["no_node"]), "cells without a node in the legend")
+
+
+def clean_map(context):
+    context.worldtool("generate", "--seed", "1400")
+    with open(context.game.path("world/map"), "rb") as generated:
+        return generated.read()
+
+
+def damage(kind, text):
+    """A map file's bytes damaged as a hand edit, a crash or a wrong tool would."""
+    lines = text.split(b"\n")
+    damages = {
+        "twenty-lines": lambda: b"\n".join(lines[:20]) + b"\n",
+        "short-lines": lambda: b"\n".join(line[:40] for line in lines),
+        "extra-tokens": lambda: b"\n".join(line + b"3 3 3 " if line else line for line in lines),
+        "crlf-endings": lambda: text.replace(b"\n", b"\r\n"),
+        "letters": lambda: text.replace(b"4 ", b"x4 ", 30),
+        "over-long-tokens": lambda: text.replace(b" 1 ", b" 000001 ", 12),
+        "nul-bytes": lambda: text.replace(b"4 ", b"\x004 ", 20),
+        "no-final-line-feed": lambda: text.rstrip(b"\n").rstrip(b" "),
+        "unknown-ids": lambda: text.replace(b" 4 ", b" 57 ", 9).replace(b" 1 ", b" 999 ", 4).replace(b" 2 ", b" -3 ", 2),
+        "empty": lambda: b"",
+        "binary": lambda: random.Random(11).randbytes(9000),
+    }
+    return damages[kind]()
+
+
+def embedded_damaged(context, kind):
+    context.game.write("world/damaged.map", damage(kind, clean_map(context)))
+    browser = context.open(context.page("world/damaged.map"))
+    check_map_shown(context, browser, "world/damaged.map", "Map world/damaged.map")
+    pt.check_page_kept_to_itself(browser, context.game.path("world/world.html"))
+
+
+pt.table("embedded-map", [(kind, kind) for kind in [
+    "twenty-lines", "short-lines", "extra-tokens", "crlf-endings", "letters", "over-long-tokens", "nul-bytes",
+    "no-final-line-feed", "unknown-ids", "empty", "binary"]], embedded_damaged)
+
+
+def open_file(browser, path):
+    browser.element("map-file").send_keys(path)
+
+
+@pt.case("opened-map-file-shows-as-the-viewer-reads-it")
+def opened_map(context):
+    browser = context.open(context.page(), "#seed=1")
+    path = context.game.write("world/opened.map", damage("unknown-ids", clean_map(context)))
+    open_file(browser, path)
+    browser.wait(lambda: browser.text("world-title") == "Map opened.map", "the opened map",
+                 give_up=browser.page_problems)
+    check_map_shown(context, browser, path, "Map opened.map")
+
+
+@pt.case("a-file-far-larger-than-a-map-is-refused")
+def too_large(context):
+    browser = context.open(context.page(), "#seed=1")
+    path = context.game.write("world/huge.map", b"1 " * (8 * 1024 * 1024 + 1))
+    open_file(browser, path)
+    browser.wait(lambda: "far more than a map file holds" in browser.text("messages"), "the refusal",
+                 give_up=browser.page_problems)
+    pt.equal(browser.text("world-title"), "Seed 1", "the world still shown")
+
+
+@pt.case("several-maps-given-are-each-shown-from-the-map-list")
+def several_maps(context):
+    first = context.game.write("world/first.map", clean_map(context))
+    context.worldtool("generate", "--seed", "77", "-o", "world/second.map")
+    browser = context.open(context.page("world/first.map", "world/second.map"))
+    names = browser.run("return [...document.getElementById('map-choice').options].map((o) => o.textContent)")
+    pt.equal(names[1:], ["world/first.map", "world/second.map"], "the map list")
+    check_map_shown(context, browser, first, "Map world/first.map")
+    from selenium.webdriver.support.ui import Select
+    Select(browser.element("map-choice")).select_by_visible_text("world/second.map")
+    check_map_shown(context, browser, context.game.path("world/second.map"), "Map world/second.map")
+    pt.equal(browser.page_cells(), context.generated(77), "the second map's cells")
+
+
+GENERATOR_NODES = ["air", "grass", "dirt", "stone", "mese", "bedrock", "sand", "water", "wood", "leaves"]
+
+
+@pt.case("a-node-list-without-the-generators-nodes-names-them")
+def missing_nodes(context):
+    kept = [name for name in GENERATOR_NODES if name not in ("water", "wood")]
+    context.game.use_node_list("".join(f"quillonmarsh:{name} #{i:02x}{i:02x}{i:02x}\n" for i, name in enumerate(kept)))
+    find = context.worldtool("find", "--from", "0", "--to", "0", expect=2).stderr.decode()
+    lacking = "quillonmarsh:water, quillonmarsh:wood"
+    pt.check(f"lacks {lacking}," in find, f"find says {find!r}")
+    context.game.write("world/map", "1 " * 50 + "\n")
+    browser = context.open(context.page())
+    pt.equal(browser.text("world-title"), "Map world/map", "the map, still shown")
+    opening = browser.text("messages")
+    pt.check(f"The node list lacks {lacking}, which the generator places" in opening, f"the message {opening!r}")
+    type_seed(browser, "5")
+    messages = browser.text("messages")
+    pt.check(f"The node list lacks {lacking}, which the generator places" in messages, f"the message {messages!r}")
+    pt.equal(browser.text("world-title"), "Map world/map", "no seed's world instead")
+
+
+if __name__ == "__main__":
+    sys.exit(pt.main())

@@ -1,0 +1,202 @@
+"""What the world page's tests share: the table of cases, a throw-away game directory, the real
+worldtool, and the page opened in the browser of browser.py, with checks of what it did there.
+
+Each test script is a table of cases, one CTest line each:
+    pagetest.py-based script --list                       the case names, one a line
+    script --worldtool PATH --game DIR CASE               runs one case; status 0 when it holds
+A case fails (never skips) when the browser or its driver is missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+
+from browser import SIZE, Browser, Failure, check
+
+WINDOW = (1200, 800)
+NETWORK_SCHEMES = ("http:", "https:", "ws:", "wss:", "ftp:")
+
+
+def equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: {actual!r}, expected {expected!r}")
+
+
+# --- the table of cases ---
+
+CASES = {}
+
+
+def case(name, *args):
+    """Registers a case: `@case("name", arg...)` calls the function with a Context and the args."""
+    def register(function):
+        CASES[name] = (function, args)
+        return function
+    return register
+
+
+def table(prefix, rows, function):
+    """Registers one case per row, named prefix.ROW, each calling function(context, *row args)."""
+    for name, *args in rows:
+        CASES[f"{prefix}.{name}"] = (function, tuple(args))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--worldtool")
+    parser.add_argument("--game")
+    parser.add_argument("case", nargs="?")
+    options = parser.parse_args()
+    if options.list:
+        print("\n".join(CASES))
+        return 0
+    if options.case not in CASES:
+        print(f"no case {options.case!r}", file=sys.stderr)
+        return 2
+    function, args = CASES[options.case]
+    context = Context(options.worldtool, options.game)
+    try:
+        function(context, *args)
+    except Failure as failure:
+        print(f"FAILED {options.case}: {failure}", file=sys.stderr)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        print(f"FAILED {options.case}: the case broke", file=sys.stderr)
+        return 1
+    finally:
+        context.close()
+    print(f"passed {options.case}")
+    return 0
+
+
+# --- game directories and the real programs ---
+
+class GameDir:
+    """A copy of the shipped game directory, with world/ and tmp/ emptied, removed afterwards."""
+
+    def __init__(self, source):
+        self.root = tempfile.mkdtemp(prefix="quillonmarsh-page-test-")
+        shutil.copytree(source, self.root, dirs_exist_ok=True)
+        for name in ("world", "tmp"):
+            shutil.rmtree(os.path.join(self.root, name), ignore_errors=True)
+            os.mkdir(os.path.join(self.root, name))
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def write(self, relative, content):
+        path = self.path(relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content if isinstance(content, bytes) else content.encode())
+        return path
+
+    def use_node_list(self, text):
+        """Makes the programs read this node list: the mod script is emptied so it leaves it alone."""
+        self.write("builtin/init.lua", "")
+        self.write("tmp/nodelist", text)
+
+    def node_list(self):
+        """[(name bytes, (r, g, b))] by id, as the programs register tmp/nodelist for well-formed lines."""
+        nodes = [(b"unknown", (0, 0, 0))]
+        with open(self.path("tmp/nodelist"), "rb") as listing:
+            for line in listing.read().split(b"\n")[:-1]:
+                name, colour = line.rsplit(b" ", 1)
+                nodes.append((name, tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))))
+        return nodes
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def parse_map(text):
+    """A well-formed map file's ids as cells[x][y]."""
+    lines = text.split("\n")
+    check(len(lines) == SIZE + 1 and lines[-1] == "", "a reference map has 50 lines")
+    return [[int(token) for token in line.split(" ")[:-1]] for line in lines[:-1]]
+
+
+class Context:
+    """One case's world: its game directory, worldtool in it, and the browser once started."""
+
+    def __init__(self, worldtool, game):
+        self.worldtool_path = worldtool
+        self.game = GameDir(game)
+        self.browser = None
+
+    def worldtool(self, *args, expect=0):
+        """Runs worldtool in the game directory; its status must be `expect` unless that is None."""
+        done = subprocess.run([self.worldtool_path, *args], cwd=self.game.root, capture_output=True)
+        check(expect is None or done.returncode == expect,
+              f"worldtool {' '.join(args)} ended with status {done.returncode}: {done.stderr.decode(errors='replace')}")
+        return done
+
+    def generated(self, seed):
+        """The cells `worldtool generate --seed` writes for a seed."""
+        path = self.game.path(f"world/seed-{seed}.map")
+        self.worldtool("generate", "--seed", str(seed), "-o", path)
+        with open(path) as reference:
+            return parse_map(reference.read())
+
+    def page(self, *maps, name="world/world.html"):
+        """Writes the page with the maps given (none: worldtool's default) and returns its path."""
+        self.worldtool("page", "-o", name, *maps)
+        return self.game.path(name)
+
+    def open(self, path, hash_text="", window=WINDOW, scale=1):
+        """Starts the browser (once, with `scale` device pixels to a CSS pixel) and opens the page
+        from file://, waiting until it is ready."""
+        if self.browser is None:
+            self.browser = Browser(window, scale)
+        self.browser.open(path, hash_text)
+        return self.browser
+
+    def close(self):
+        if self.browser:
+            self.browser.stop()
+        self.game.remove()
+
+
+def check_page_kept_to_itself(browser, page_path):
+    """No dialog opened, no request of the page's went beyond its own file (a picture it made
+    itself aside), nothing at all reached for the network, and no error was logged."""
+    check(not browser.dialog_open(), "a dialog opened")
+    browser.collect_logs()
+    page = f"file://{page_path}"
+    own = ("blob:", "data:", page)
+    elsewhere = [url for url, document in browser.requests
+                 if (document.startswith(page) and not url.startswith(own)) or url.startswith(NETWORK_SCHEMES)]
+    equal(elsewhere, [], "requests beyond the page's own file")
+    errors = [entry["message"] for entry in browser.console if entry["level"] == "SEVERE"]
+    equal(errors, [], "errors in the browser's console")
+
+
+# --- pixels ---
+
+def cell_centres(state, width, height, ratio=1):
+    """Where each cell's centre lies on a canvas of width x height device pixels, `ratio` of them
+    to a CSS pixel, by the view's zoom and centre, for every cell whose middle third is on it:
+    {(x, y): (px, py)}. Taken from what zoom and position mean (CSS pixels per cell, the cell
+    position at the canvas's centre), not from the page's drawing."""
+    zoom = state["zoom"] * ratio
+    centres = {}
+    for x in range(SIZE):
+        px = width / 2 + (x + 0.5 - state["x"]) * zoom
+        if px - zoom / 3 < 0 or px + zoom / 3 >= width:
+            continue
+        for y in range(SIZE):
+            py = height / 2 + (y + 0.5 - state["y"]) * zoom
+            if py - zoom / 3 < 0 or py + zoom / 3 >= height:
+                continue
+            centres[(x, y)] = (int(px), int(py))
+    return centres
+
+
+def expected_colour(nodes, node_id):
+    return (0, 0, 0) if node_id < 0 else nodes[node_id][1]
