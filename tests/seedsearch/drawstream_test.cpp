@@ -2,23 +2,17 @@
 // kind of seed, seeds stepped on by addition, steps over draws, runs of words and continuations.
 #include "seedsearch/drawstream.h"
 
+#include "tests/support/libcdraws.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr int DRAWS = 2500; // more than most worlds take
-
-std::vector<int> libcDraws(int32_t seed, int count) {
-    std::srand(static_cast<unsigned>(seed));
-    std::vector<int> draws(count);
-    for (int& draw : draws)
-        draw = std::rand();
-    return draws;
-}
 
 template <class Stream>
 std::vector<int> streamDraws(Stream& stream, int count) {
