@@ -7,6 +7,8 @@
 #include "core/map.h"
 #include "core/node.h"
 #include "terrain/nodenames.h"
+#include "terrain/profile.h"
+#include "terrain/rules.h"
 #include "core/util.h"
 
 #include <cstdlib>
@@ -34,8 +36,8 @@ public:
 
     void generate() {
         fill();
-        profile();
-        smooth();
+        drawProfile(draws, h);
+        smoothProfile(h);
         surface();
         strata();
         ore();
@@ -45,10 +47,7 @@ public:
     }
 
 private:
-    static constexpr int LAST = MAP_SIZE - 1;
-    static constexpr int MIN_LAKE_RUN = 9;
-    static constexpr int TREE_COUNTS = 5; // the tree count is a draw mod this: 0 to 4
-    static constexpr int TREE_SPACING = 3;
+    static constexpr int LAST = MAP_SIZE - 1; // the last row, and the last column
 
     void place(const NamedNode& node, int x, int y) { map->setNode(x, y, node.get()); }
     bool holds(int x, int y, const NamedNode& node) const { return map->getNode(x, y) == node.get(); }
@@ -68,22 +67,6 @@ private:
             placeRows(air, x, 0, LAST);
     }
 
-    void profile() {
-        h[0] = random(draws, 20, 25);
-        for (int x = 1; x < MAP_SIZE; x++)
-            h[x] = h[x - 1] + random(draws, -1, 1);
-    }
-
-    // In place: each column meets its left neighbour as already smoothed.
-    void smooth() {
-        for (int x = 1; x < LAST; x++) {
-            if (h[x] > h[x + 1] && h[x] > h[x - 1])
-                h[x]--;
-            else if (h[x] < h[x + 1] && h[x] < h[x - 1])
-                h[x]++;
-        }
-    }
-
     void surface() {
         for (int x = 0; x < MAP_SIZE; x++)
             place(grass, x, h[x]);
@@ -99,8 +82,8 @@ private:
     // A draw for every row of the range, also above the grid, where the placement is dropped.
     void ore() {
         for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = h[x] + 10; y < LAST; y++)
-                if (draws() % 100 == 0)
+            for (int y = h[x] + ORE_DEPTH; y <= ORE_LAST_ROW; y++)
+                if (draws() % ORE_ODDS == 0)
                     place(mese, x, y);
     }
 
@@ -132,7 +115,7 @@ private:
     void lake(int start, int end) {
         int left = draws() % 2;
         int right = draws() % 2;
-        for (int k = start - 2; k <= end + 2; k++) {
+        for (int k = start - SAND_REACH; k <= end + SAND_REACH; k++) {
             if (k < 0 || k > LAST)
                 continue;
             for (int y = h[k]; y <= h[k] + 4; y++) {
@@ -143,7 +126,7 @@ private:
             }
         }
         int top = h[end];
-        for (int depth = 0; depth < 3; depth++)
+        for (int depth = 0; depth < LAKE_DEPTH; depth++)
             for (int x = start + 1 + depth + left; x <= end - 1 - depth - right; x++)
                 place(water, x, top + depth);
     }

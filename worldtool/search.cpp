@@ -1,6 +1,7 @@
 // The search: seeds are taken in blocks from a shared counter, each block is searched by one
-// thread, and finished blocks are handed on strictly in order. Stopping stops the handing out of
-// blocks, so the searched seeds always form one unbroken stretch from the start.
+// thread from the seeds' draws, and finished blocks are handed on strictly in order. Stopping
+// stops the handing out of blocks, so the searched seeds always form one unbroken stretch from
+// the start.
 #include "worldtool/search.h"
 
 #include "terrain/libcrand.h"
@@ -20,18 +21,21 @@ namespace {
 // Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
 constexpr int64_t BLOCK = 1024;
 
-bool within(int wanted, int value) { return wanted == Criteria::ANY || value == wanted; }
-bool atLeast(int wanted, int value) { return wanted == Criteria::ANY || value >= wanted; }
-
 class Search {
 public:
     Search(const SearchPlan& plan, const std::function<void(const Match&)>& emit)
-        : plan(plan), emit(emit), blocks((plan.to - plan.from + BLOCK) / BLOCK), nodes(SurveyNodes::fromRegistry()) {}
+        : plan(plan), emit(emit), blocks((plan.to - plan.from + BLOCK) / BLOCK) {}
 
     SearchOutcome run(const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
+        // No thread without a block. The count is fixed before any starts: the first may run out of
+        // blocks and count themselves out before the last have started.
+        const int threads = static_cast<int>(std::min<int64_t>(plan.threads, blocks));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running = threads;
+        }
         std::vector<std::thread> workers;
-        running = static_cast<int>(std::min<int64_t>(plan.threads, blocks)); // no thread without a block
-        for (int i = 0; i < running; i++)
+        for (int i = 0; i < threads; i++)
             workers.emplace_back([this] { work(); });
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -52,8 +56,7 @@ public:
 
 private:
     void work() {
-        Map map;
-        Survey scratch;
+        SeedSearch seeds(plan.criteria, plan.lanes);
         std::vector<Match> found;
         while (!stopping.load()) {
             int64_t block = nextBlock.fetch_add(1);
@@ -61,11 +64,7 @@ private:
                 break;
             int64_t first = plan.from + block * BLOCK;
             int64_t last = std::min(plan.to, first + BLOCK - 1);
-            for (int64_t seed = first; seed <= last; seed++) {
-                Figures figures = worldFigures(static_cast<int32_t>(seed), nodes, map, scratch);
-                if (plan.criteria.accepts(figures))
-                    found.push_back({static_cast<int32_t>(seed), figures});
-            }
+            seeds.search(static_cast<int32_t>(first), static_cast<int32_t>(last), found);
             searched += last - first + 1;
             deliver(block, found);
             found.clear();
@@ -106,7 +105,6 @@ private:
     const SearchPlan& plan;
     const std::function<void(const Match&)>& emit;
     const int64_t blocks;
-    const SurveyNodes nodes;
 
     std::atomic<int64_t> nextBlock{0};
     std::atomic<int64_t> searched{0};
@@ -126,11 +124,6 @@ private:
 Figures figuresOf(const Survey& survey) {
     return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
             survey.flatLength};
-}
-
-bool Criteria::accepts(const Figures& figures) const {
-    return within(lakes, figures.lakes) && within(trees, figures.trees) && atLeast(minOre, figures.ore) &&
-           atLeast(longestFlat, figures.longestFlat);
 }
 
 Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {

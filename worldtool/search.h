@@ -1,46 +1,26 @@
-// Searching a range of seeds for worlds with given features. Every thread generates with its
-// own copy of the C library's generator through the generator's one code path, and matches are
-// handed on in seed order, so that a search gives the same lines on any number of threads.
+// Searching a range of seeds for worlds with given features. Each thread decides its seeds from
+// their draws (seedsearch), exactly as generating and surveying each world would, and matches are
+// handed on in seed order, so that a search gives the same lines on any number of threads. The
+// full generation and survey of one world stays here as the reference the search is held to.
 #pragma once
 
+#include "seedsearch/criteria.h"
+#include "seedsearch/seedsearch.h"
 #include "terrain/survey.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string>
 
-// The features of one world that a search can ask for.
-struct Figures {
-    int lakes;
-    int trees;
-    int ore;
-    int longestFlat;
-};
-
+// The figures a survey of a world gives.
 Figures figuresOf(const Survey& survey);
-
-// What a world must have; ANY leaves a feature free.
-struct Criteria {
-    static constexpr int ANY = -1;
-    int lakes = ANY;       // exactly this many lakes
-    int trees = ANY;       // exactly this many trees
-    int minOre = ANY;      // at least this many ore cells
-    int longestFlat = ANY; // a flat stretch of at least this many columns
-
-    bool accepts(const Figures& figures) const;
-};
-
-struct Match {
-    int32_t seed;
-    Figures figures;
-};
 
 struct SearchPlan {
     int64_t from, to; // seeds, both included, within the signed 32-bit range
     Criteria criteria;
     int threads;
     int64_t limit; // stop after this many matches; 0 for no limit
+    Lanes lanes = Lanes::VECTOR; // PLAIN holds the search to one seed at a time, for comparisons
 };
 
 struct SearchOutcome {
@@ -51,7 +31,8 @@ struct SearchOutcome {
     int64_t last;
 };
 
-// The figures of the world of `seed`, generated into `map` and surveyed into `scratch`.
+// The figures of the world of `seed`, generated into `map` and surveyed into `scratch`: the
+// reference that the search's figures must equal.
 Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch);
 
 // Runs the search. `emit` receives each match, in seed order, one call at a time. On the calling

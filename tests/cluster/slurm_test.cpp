@@ -17,7 +17,9 @@ namespace {
 
 constexpr int SHARDS = 4;
 constexpr int CANCELLED = SHARDS - 1; // the last to start when the node has fewer cores than shards
-constexpr double SHARD_SECONDS = 1.0;
+// Long enough to outlast the state query and scancel, whose replies take a good part of a second
+// on a loaded machine.
+constexpr double SHARD_SECONDS = 3.0;
 constexpr int WAIT_SECONDS = 180;
 
 Outcome inBash(const SlurmCluster& cluster, const std::string& script, const std::string& dir) {

@@ -2,6 +2,7 @@
 // srand and rand through the server's generator and surveyed, then filtered here; the program
 // must print exactly those matches, in seed order, whatever the threads and the shards.
 #include "tests/worldtool/jsoncheck.h"
+#include "tests/worldtool/searchspeed.h"
 #include "tests/worldtool/toolrun.h"
 
 #include "tests/support/loglines.h"
@@ -291,10 +292,17 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args,
     return result;
 }
 
+// A search on one thread long enough for the progress line to be drawn, for about `seconds`
+// whatever the search's speed, with a few matches on the way.
+std::vector<std::string> progressSearch(double seconds) {
+    Criteria rareOre;
+    rareOre.minOre = 25;
+    return {"find", "--from", "0", "--to", std::to_string(seedsInSeconds(rareOre, seconds)), "--min-ore", "25", "-j", "1"};
+}
+
 TEST(Find, ShowsProgressOnlyOnATerminal) {
     GameDir dir;
-    // Long enough for the line to be drawn: about a second on one thread.
-    std::vector<std::string> args = {"find", "--from", "0", "--to", "59999", "--lakes", "4", "-j", "1"};
+    std::vector<std::string> args = progressSearch(1.0);
     TerminalRun shown = onTerminal(dir, args);
     ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
     // One match in the singular: the line drawn while the count is 1 must match too.
@@ -313,7 +321,7 @@ TEST(Find, ShowsProgressOnlyOnATerminal) {
 // so that every match starts its own line, and drawn again after it.
 TEST(Find, OnATerminalSharedWithTheResultsEachMatchStartsOnAClearedLine) {
     GameDir dir;
-    std::vector<std::string> args = {"find", "--from", "0", "--to", "59999", "--lakes", "3", "-j", "1"};
+    std::vector<std::string> args = progressSearch(2.0);
     TerminalRun shown = onTerminal(dir, args, true);
     ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
     const std::string& screen = shown.terminal;
@@ -326,7 +334,7 @@ TEST(Find, OnATerminalSharedWithTheResultsEachMatchStartsOnAClearedLine) {
         ASSERT_EQ(screen.substr(at - 1, 1), "\r") << "a match written after the progress line: "
                                                    << testing::PrintToString(screen.substr(at > 60 ? at - 60 : 0, 120));
     std::string results;
-    std::regex match("seed [0-9]+: lakes 3, trees [0-9]+, ore [0-9]+, longest flat [0-9]+");
+    std::regex match("seed [0-9]+: lakes [0-9]+, trees [0-9]+, ore [0-9]+, longest flat [0-9]+");
     for (std::sregex_iterator it(screen.begin(), screen.end(), match), end; it != end; ++it)
         results += it->str() + "\n";
     EXPECT_EQ(results, worldtool(dir, args).out) << "every match shows whole";

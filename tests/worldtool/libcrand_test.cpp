@@ -2,6 +2,8 @@
 // for seeds all over the signed 32-bit range, and each copy runs on its own in any thread.
 #include "terrain/libcrand.h"
 
+#include "tests/support/libcdraws.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,14 +15,6 @@ namespace {
 
 constexpr int DRAWS = 3000; // more than one world takes
 constexpr int SPREAD_SEEDS = 4000;
-
-std::vector<int> libcDraws(int seed, int count) {
-    std::srand(static_cast<unsigned>(seed));
-    std::vector<int> draws(count);
-    for (int& draw : draws)
-        draw = std::rand();
-    return draws;
-}
 
 // Seeds where the seeding arithmetic turns: zero (taken as one), signs, the ends of the range,
 // the constants of its minimal standard generator, and values whose multiples wrap.

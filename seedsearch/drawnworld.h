@@ -1,0 +1,118 @@
+// A world's figures worked out from its draws without writing a cell: the stages after the
+// profile in the generator's order (ore, bedrock, the lakes' insets, trees), each taking exactly
+// the generator's draws, and the figures as the survey of the generated map would give them:
+// lakes with water on the grid, trees with wood on the grid, ore on the grid and not under
+// bedrock, the longest flat stretch of the surveyed surface. `Draws` is any draw source.
+#pragma once
+
+#include "core/util.h"
+#include "seedsearch/criteria.h"
+#include "seedsearch/drawstream.h"
+#include "seedsearch/relief.h"
+
+#include <cstdint>
+
+// The surface of column x never lies above row 20 - x, so the ore stage draws at most this often.
+constexpr int MAX_ORE_DRAWS = [] {
+    int draws = 0;
+    for (int x = 0; x < MAP_SIZE; x++)
+        draws += oreRows(FIRST_SURFACE_MIN - x);
+    return draws;
+}();
+
+// The ore draws that came out 0, each as its index among the world's ore draws, in order.
+struct OreHits {
+    int count;
+    uint16_t draw[MAX_ORE_DRAWS];
+};
+
+// How a world's draws went: its figures, and how its tree search went.
+struct DrawnWorld {
+    Figures figures;
+    int treeDraws;    // candidate columns drawn
+    bool treesGaveUp; // the search ended early, with no column left that could take a tree
+};
+
+// Takes the ore stage's `count` draws.
+template <class Draws>
+void drawOre(Draws& draws, int count, OreHits& hits) {
+    hits.count = 0;
+    for (int i = 0; i < count; i++)
+        if (draws() % ORE_ODDS == 0)
+            hits.draw[hits.count++] = static_cast<uint16_t>(i);
+}
+// The same from a stream, a run of words at a time.
+void drawOre(DrawStream& draws, int count, OreHits& hits);
+
+template <class Draws>
+void drawBedrock(Draws& draws, Bedrock& bedrock) {
+    for (uint8_t& rows : bedrock.rows) {
+        rows = 1;
+        if (random(draws, 0, 1) == 0) {
+            rows = 2;
+            if (random(draws, 0, 2) == 0)
+                rows = 3;
+        }
+    }
+}
+// The same from a stream, two columns a step and without a branch on which columns take a second
+// draw (half of them).
+void drawBedrock(DrawStream& draws, Bedrock& bedrock);
+
+// The ore cells the survey sees.
+int oreSeen(const Relief& relief, const OreHits& hits, const Bedrock& bedrock);
+// Bit x set for each column whose surface cell still holds grass when the trees are planted: on
+// the grid, above the bedrock, and out of every lake's reach of sand.
+uint64_t grassColumns(const Relief& relief, const Bedrock& bedrock);
+// Bits of the columns less than TREE_SPACING from `column`.
+uint64_t columnsNear(int column);
+
+// The tree stage. Neither the grass nor a placed tree changes while it runs, so a candidate
+// passes where its column is grass and not near a placed tree; a tree whose grass lies in row 0
+// puts no wood on the grid.
+template <class Draws>
+void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& world) {
+    int count = draws() % TREE_COUNTS;
+    uint64_t open = grass;
+    world.figures.trees = 0;
+    for (int t = 0; t < count; t++) {
+        if (open == 0) {
+            world.treesGaveUp = true;
+            return;
+        }
+        int column;
+        do {
+            column = draws() % MAP_SIZE;
+            world.treeDraws++;
+        } while (!(open >> column & 1));
+        open &= ~columnsNear(column);
+        world.figures.trees += relief.h[column] >= 1;
+    }
+}
+
+// The stages after the ore: bedrock, the lakes' insets (stepped over: they change no figure),
+// and the trees; `hits` are the ore stage's.
+template <class Draws>
+DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
+    Bedrock bedrock;
+    drawBedrock(draws, bedrock);
+    skipDraws(draws, 2 * relief.lakeCount);
+    DrawnWorld world{};
+    world.figures.lakes = relief.lakesSeen;
+    world.figures.ore = oreSeen(relief, hits, bedrock);
+    world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
+    drawTrees(draws, relief, grassColumns(relief, bedrock), world);
+    return world;
+}
+
+// A whole world from its draws; `hits` is scratch.
+template <class Draws>
+DrawnWorld drawWorld(Draws& draws, OreHits& hits) {
+    Relief relief;
+    drawRelief(draws, relief);
+    drawOre(draws, relief.oreDraws, hits);
+    return finishWorld(draws, relief, hits);
+}
+
+// The world of `seed` as server makes it, from the stream.
+DrawnWorld worldOfSeed(int32_t seed);

@@ -1,0 +1,52 @@
+// Eight streams at once in the lanes of a vector register, for the two stretches of draws that
+// most searched seeds run through: the seeding with its discards and the profile, and the ore.
+// Defined for AVX2 in a file of its own, compiled for it and called only where the processor
+// has it; the plain code takes the same draws one stream at a time.
+#pragma once
+
+#include "seedsearch/drawnworld.h"
+#include "seedsearch/drawstream.h"
+
+#include <cstdint>
+
+constexpr int LANES = 8;
+
+// The seeding words of eight consecutive seeds, lane k holding seed first + k.
+struct SeedLanes {
+    int64_t first;
+    uint32_t multiples[STREAM_LAG][LANES]; // each lane's SeedWords::multiples
+};
+
+// The profile's figures that a search wants; profileLanes leaves the others as they were.
+enum ProfileFigures : unsigned {
+    LAKES = 1,     // lakesSeen, lakeCount
+    FLAT = 2,      // longestFlat, deep
+    LAKE_RUNS = 4, // lakes, with LAKES
+};
+
+struct ProfileLanes {
+    // What describeRelief gives of each lane's smoothed rows, lane by lane.
+    int32_t h[MAP_SIZE][LANES];
+    int32_t oreDraws[LANES];
+    int32_t lakesSeen[LANES];
+    int32_t lakeCount[LANES];
+    Relief::Run lakes[LANES][Relief::MAX_LAKES];
+    int32_t longestFlat[LANES];
+    int32_t deep[LANES];               // nonzero where bedrock decides the flat
+    uint32_t after[STREAM_LAG][LANES]; // each stream's last 31 words after the profile draws
+};
+
+struct OreLanes {
+    // In: each lane's stream after its profile draws, and its ore draws (0 for a lane not in use).
+    uint32_t before[STREAM_LAG][LANES];
+    int32_t draws[LANES];
+    // Out: each lane's ore hits and its last 31 words after its ore draws.
+    OreHits hits[LANES];
+    StreamWindow after[LANES];
+};
+
+// The seeding, the discards, the profile draws and the smoothing of the eight seeds of `seeds`,
+// with the `figures` asked for; then moves `seeds` on by eight.
+void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes& out);
+// The ore draws of eight streams.
+void oreLanes(OreLanes& lanes);

@@ -1,0 +1,49 @@
+// Deciding runs of seeds against search criteria, each exactly as generating its world and
+// surveying it would decide, from the draws alone: a seed is dropped as soon as its profile
+// tells (lakes, the longest flat stretch), only the seeds still open go on through the ore,
+// bedrock and tree stages, and no cell is ever written. Where the processor has AVX2, eight
+// seeds go through the seeding, the profile and the ore at once, with the same results.
+//
+// Needs no node registry, threads or files: the figures of a generated world depend on its draws
+// alone once the node list holds the generator's nodes, which the caller checks.
+#pragma once
+
+#include "seedsearch/criteria.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum class Lanes {
+    VECTOR, // eight seeds at once where the processor can, else one at a time
+    PLAIN,  // one seed at a time
+};
+
+// Whether this processor runs the eight-lane code.
+bool vectorLanesAvailable();
+
+class SeedSearch {
+public:
+    SeedSearch(const Criteria& criteria, Lanes lanes);
+    ~SeedSearch();
+    SeedSearch(const SeedSearch&) = delete;
+    SeedSearch& operator=(const SeedSearch&) = delete;
+
+    // Appends the matches among the seeds from `first` to `last` (first <= last) to `matches`,
+    // in seed order.
+    void search(int32_t first, int32_t last, std::vector<Match>& matches);
+
+private:
+    struct Scratch;
+
+    bool profileMayMatch(int lakesSeen, int longestFlat, bool deep) const;
+    bool oreMayMatch(int hits) const;
+    void searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches);
+    void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
+    void queue(int32_t seed, int lane, bool reliefInLanes);
+    void finishQueue(std::vector<Match>& matches);
+
+    const Criteria criteria;
+    const bool inLanes;
+    std::unique_ptr<Scratch> scratch;
+};

@@ -1,0 +1,79 @@
+// Full generation and survey over a range, spread over threads, and the sweep size.
+#include "tests/seedsearch/reference.h"
+
+#include "tests/support/registry.h"
+#include "worldtool/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sched.h>
+#include <string>
+#include <thread>
+
+bool operator==(const Figures& a, const Figures& b) {
+    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
+}
+
+bool operator==(const Match& a, const Match& b) { return a.seed == b.seed && a.figures == b.figures; }
+
+void PrintTo(const Figures& f, std::ostream* out) {
+    *out << "lakes " << f.lakes << ", trees " << f.trees << ", ore " << f.ore << ", longest flat " << f.longestFlat;
+}
+
+void PrintTo(const Match& match, std::ostream* out) {
+    *out << "seed " << match.seed << ": ";
+    PrintTo(match.figures, out);
+}
+
+int usableCores() {
+    cpu_set_t cores;
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+}
+
+namespace {
+
+void registerOnce() {
+    static bool registered = [] {
+        registerShippedNodes();
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+Figures referenceFigures(int32_t seed) {
+    registerOnce();
+    Map map;
+    Survey scratch;
+    return worldFigures(seed, SurveyNodes::fromRegistry(), map, scratch);
+}
+
+std::vector<Figures> referenceFigures(int64_t first, int64_t last) {
+    registerOnce();
+    std::vector<Figures> figures(static_cast<size_t>(last - first + 1));
+    const SurveyNodes nodes = SurveyNodes::fromRegistry();
+    const size_t threads = static_cast<size_t>(usableCores());
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < threads; t++)
+        workers.emplace_back([&, t] {
+            Map map;
+            Survey scratch;
+            for (size_t i = figures.size() * t / threads; i < figures.size() * (t + 1) / threads; i++)
+                figures[i] = worldFigures(static_cast<int32_t>(first + static_cast<int64_t>(i)), nodes, map, scratch);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    return figures;
+}
+
+int64_t sweepSeeds(int64_t full) {
+    const char* set = std::getenv("QUILLONMARSH_SWEEP_SEEDS");
+    if (!set)
+        return full;
+    char* end = nullptr;
+    long long seeds = std::strtoll(set, &end, 10);
+    EXPECT_TRUE(*set && !*end && seeds > 0) << "QUILLONMARSH_SWEEP_SEEDS is not a count of seeds: " << set;
+    return seeds > 0 ? seeds : full;
+}

@@ -1,0 +1,28 @@
+// The oracle of the seed search's tests: full generation with the server's generator on its own
+// copy of libc's stream, then the survey, for each world of a range.
+#pragma once
+
+#include "seedsearch/criteria.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+bool operator==(const Figures& a, const Figures& b);
+bool operator==(const Match& a, const Match& b);
+void PrintTo(const Figures& figures, std::ostream* out);
+void PrintTo(const Match& match, std::ostream* out);
+
+// The figures of every world from `first` to `last`, generated and surveyed on every core this
+// process may use; registers the shipped nodes first.
+std::vector<Figures> referenceFigures(int64_t first, int64_t last);
+
+// The figures of one world, generated and surveyed.
+Figures referenceFigures(int32_t seed);
+
+// The seeds a sweep covers: `full`, or QUILLONMARSH_SWEEP_SEEDS when that is set (the sanitizer
+// pass sets it smaller, since it runs everything several times slower).
+int64_t sweepSeeds(int64_t full);
+
+// The cores this process may run on.
+int usableCores();
