@@ -16,6 +16,8 @@ FIELDS = {"--lakes": "search-lakes", "--trees": "search-trees", "--min-ore": "se
           "--longest-flat": "search-flat", "--from": "search-from", "--to": "search-to"}
 SAVED = "matches.jsonl"
 STOP_SECONDS = 1.5  # how long the stopped search runs before it is stopped
+SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
+SHOWN = 120  # the gallery's entries shown at first
 
 
 def open_with_workers(context, workers, matches=None):
@@ -59,10 +61,27 @@ def saved(browser):
     return content
 
 
-def listed_seeds(browser):
-    while browser.element("gallery-more").is_displayed():
-        browser.element("gallery-more").click()
-    return browser.run("return [...document.querySelectorAll('#gallery .seed')].map((s) => Number(s.textContent.slice(5)))")
+def shown_seeds(browser):
+    """The seeds of the gallery's entries shown, and its count."""
+    seeds = browser.run("return [...document.querySelectorAll('#gallery .seed')].map((s) => Number(s.textContent.slice(5)))")
+    return seeds, browser.text("gallery-summary")
+
+
+def listed(seeds):
+    """What the gallery shows of matches with these seeds, in seed order: the first SHOWN, and
+    the count."""
+    count = f"{len(seeds)} match{'' if len(seeds) == 1 else 'es'}"
+    return seeds[:SHOWN], count if len(seeds) <= SHOWN else f"{count}, the first {SHOWN} shown"
+
+
+def same_lines(actual, expected, what):
+    """The two files equal, byte for byte; otherwise the first line in which they part."""
+    if actual == expected:
+        return
+    ours, theirs = actual.split(b"\n"), expected.split(b"\n")
+    at = next(i for i in range(max(len(ours), len(theirs))) if ours[i:i + 1] != theirs[i:i + 1])
+    raise pt.Failure(f"{what}: line {at + 1} is {ours[at:at + 1]!r}, expected {theirs[at:at + 1]!r} "
+                     f"({len(ours) - 1} lines, expected {len(theirs) - 1})")
 
 
 def found(context, options):
@@ -80,8 +99,8 @@ def search_equals_find(context, workers, options):
     pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
     reference = found(context, options)
     pt.check(reference.count(b"\n") > 20, "some matches to compare")
-    pt.equal(saved(browser), reference, "the saved file against worldtool find --json")
-    pt.equal(listed_seeds(browser), seeds_of(reference), "the seeds listed")
+    same_lines(saved(browser), reference, "the saved file against worldtool find --json")
+    pt.equal(shown_seeds(browser), listed(seeds_of(reference)), "the seeds listed, and their count")
     pt.check_page_kept_to_itself(browser, context.game.path("world/world.html"))
 
 
@@ -89,18 +108,18 @@ pt.table("search", [
     ("lakes-and-trees-across-zero-on-one-worker", 1, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
     ("lakes-and-trees-across-zero-on-four-workers", 4, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
     ("ore-and-flat-at-the-range-end-on-three-workers", 3,
-     ["--min-ore", "20", "--longest-flat", "12", "--from", "2147383648", "--to", "2147483647"]),
+     ["--min-ore", "15", "--longest-flat", "10", "--from", "2147383648", "--to", "2147483647"]),
     ("no-tree-at-the-range-start-on-two-workers", 2, ["--trees", "0", "--from", "-2147483648", "--to", "-2147383649"]),
 ], search_equals_find)
 
 
 @pt.case("search.stopped-and-continued-keeps-every-match-once")
 def stop_and_continue(context):
-    criteria = ["--lakes", "1", "--trees", "2"]
+    criteria = ["--lakes", "3", "--trees", "4"]
     browser = open_with_workers(context, 2)
     start = time.monotonic()
-    search(browser, criteria + ["--from", "0", "--to", "199999"])
-    rate = 200000 / (time.monotonic() - start)
+    search(browser, criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)])
+    rate = SIZING_SEEDS / (time.monotonic() - start)
     last = int(rate * STOP_SECONDS * 3)  # stopped after about a third of it, at the speed measured
     options = criteria + ["--from", "0", "--to", str(last)]
     fill(browser, options)
@@ -113,13 +132,13 @@ def stop_and_continue(context):
     reached = int(stopped.group(1))
     pt.check(0 < reached < last, f"stopped at {reached} of {last}")
     before = found(context, criteria + ["--from", "0", "--to", str(reached)])
-    pt.equal(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
+    same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
     pt.equal(int(stopped.group(2)), before.count(b"\n"), "the matches said")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     whole = found(context, options)
-    pt.equal(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
-    pt.equal(listed_seeds(browser), seeds_of(whole), "the seeds listed, each once")
+    same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
+    pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
 
 
 def refused(context, field_options, says):
