@@ -11,7 +11,8 @@ const Layers = (() => {
   const SURFACE = 1 << 18;
   const SIZE = World.SIZE;
   const LINE_SHARE = 1 / 7; // a layer's line, as a share of a cell's side
-  const NUMBER_SHARE = 0.7; // a lake's number, as a share of a cell's side
+  const NUMBER_SHARE = 0.8; // a lake's number, as a share of a cell's side
+  const NUMBER_LEAST = 11; // and its least size, in pixels, so that it stays readable
   const NUMBER_EDGE = "#000000";
 
   const KINDS = [
@@ -64,10 +65,10 @@ const Layers = (() => {
       // Each number in the lake's first cell (its leftmost column's topmost), where the survey
       // found it.
       const side = cellBox(0, 0).width;
-      context.font = `bold ${Math.max(9, Math.round(side * NUMBER_SHARE))}px sans-serif`;
+      context.font = `bold ${Math.max(NUMBER_LEAST, Math.round(side * NUMBER_SHARE))}px sans-serif`;
       context.textAlign = "center";
       context.textBaseline = "middle";
-      context.lineWidth = Math.max(2, line);
+      context.lineWidth = Math.max(3, line);
       context.strokeStyle = NUMBER_EDGE;
       const numbered = new Set();
       world.marks.forEach((mark, at) => {
