@@ -60,10 +60,8 @@ const Layers = (() => {
   // Each kind's drawing, over one world.
   const DRAW = {
     lakes(context, cellBox, line, world) {
-      const lakeAt = (x, y) => world.marks[x * SIZE + y] & LAKE_BITS;
-      outline(context, cellBox, line, lakeAt);
       // Each number in the lake's first cell (its leftmost column's topmost), where the survey
-      // found it.
+      // found it; under the outline, which it must not hide.
       const side = cellBox(0, 0).width;
       context.font = `bold ${Math.max(NUMBER_LEAST, Math.round(side * NUMBER_SHARE))}px sans-serif`;
       context.textAlign = "center";
@@ -80,6 +78,7 @@ const Layers = (() => {
         context.strokeText(String(number), ...middle);
         context.fillText(String(number), ...middle);
       });
+      outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & LAKE_BITS);
     },
     trees(context, cellBox, line, world) {
       outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & TRUNK);
