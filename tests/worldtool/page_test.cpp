@@ -142,72 +142,62 @@ TEST(Page, ListsMatchesWithoutAShardLineWithTheirCriteriaUnknown) {
               std::string::npos);
 }
 
-// A matches file that is not find --json's output, and the line and reason named.
-struct BadMatches {
+// A mistake, the files it needs and the error line that names it.
+struct PageFailure {
     const char* what;
-    std::function<std::string(const std::string& found, const std::string& shardLine)> text;
+    std::function<void(const GameDir&)> prepare;
+    std::vector<std::string> args;
     std::string says;
 };
 
-const BadMatches BAD_MATCHES[] = {
-    {"TextOutput", [](const std::string&, const std::string&) { return "seed 5: lakes 2, trees 4, ore 10, longest flat 7\n"; },
-     "page: found.jsonl:1: not a match line of find --json, nor the shard line that ends one shard's"},
-    {"ALineCutShort", [](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); },
-     "page: found.jsonl:2: not a match line"},
-    {"CarriageReturns",
-     [](const std::string& found, const std::string&) {
+void nothing(const GameDir&) {}
+
+// Writes found.jsonl: the text made from a find --json run over a few thousand seeds for
+// --lakes 2 (its match lines and its shard line), and the shard line alone.
+std::function<void(const GameDir&)> matchesFile(
+    const std::function<std::string(const std::string& found, const std::string& shardLine)>& text) {
+    return [text](const GameDir& dir) {
+        std::string found = foundJson(dir, {"--lakes", "2"}, true);
+        dir.write("found.jsonl", text(found, linesOf(found).back() + "\n"));
+    };
+}
+
+const std::vector<std::string> WITH_MATCHES = {"page", "--matches", "found.jsonl"};
+
+const PageFailure PAGE_FAILURES[] = {
+    {"MissingMap", nothing, {"page", "none.map"}, "page: cannot read none.map: No such file or directory"},
+    {"MapIsADirectory", nothing, {"page", "world"}, "page: cannot read world: Is a directory"},
+    {"DefaultMapIsADirectory", [](const GameDir& d) { d.write("world/map/inside", ""); }, {"page"},
+     "page: cannot read world/map: Is a directory"},
+    {"OutputDirectoryMissing", nothing, {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
+    {"MissingMatches", nothing, WITH_MATCHES, "page: cannot read found.jsonl: No such file or directory"},
+    // A matches file that is not find --json's output: the line and the reason named.
+    {"MatchesAsText", matchesFile([](const std::string&, const std::string&) {
+         return "seed 5: lakes 2, trees 4, ore 10, longest flat 7\n";
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line of find --json, nor the shard line that ends one shard's"},
+    {"AMatchLineCutShort",
+     matchesFile([](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); }),
+     WITH_MATCHES, "page: found.jsonl:2: not a match line"},
+    {"MatchesWithCarriageReturns", matchesFile([](const std::string& found, const std::string&) {
          std::string text;
          for (const std::string& line : linesOf(found))
              text += line + "\r\n";
          return text;
-     },
-     "page: found.jsonl:1: not a match line"},
-    {"AnEmptyLine", [](const std::string& found, const std::string&) { return "\n" + found; }, "page: found.jsonl:1: not a match line"},
-    {"AFigureChanged",
-     [](const std::string& found, const std::string&) {
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"MatchesAfterAnEmptyLine", matchesFile([](const std::string& found, const std::string&) { return "\n" + found; }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"AMatchWithAFigureChanged", matchesFile([](const std::string& found, const std::string&) {
          std::string text = found;
          return text.replace(text.find("\"lakes\":2"), 9, "\"lakes\":02");
-     },
-     "page: found.jsonl:1: not a match line"},
-    {"ShardLinesOfTwoSearches",
-     [](const std::string& found, const std::string& shardLine) {
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"ShardLinesOfTwoSearches", matchesFile([](const std::string& found, const std::string& shardLine) {
          std::string other = shardLine;
          return found + other.replace(other.find("\"lakes\":2"), 9, "\"lakes\":3");
-     },
-     "a shard of a search for {\"lakes\":3}, not {\"lakes\":2} as line "},
-};
-
-class PageRefusesMatches : public testing::TestWithParam<BadMatches> {};
-
-TEST_P(PageRefusesMatches, NamingTheFileAndLineAndKeepingTheOldPage) {
-    const BadMatches& bad = GetParam();
-    GameDir dir;
-    std::string found = foundJson(dir, {"--lakes", "2"}, true);
-    std::vector<std::string> lines = linesOf(found);
-    dir.write("found.jsonl", bad.text(found, lines.back() + "\n"));
-    dir.write("world/world.html", "previous");
-    Outcome outcome = worldtool(dir, {"page", "--matches", "found.jsonl"});
-    EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
-    EXPECT_NE(outcome.err.find(bad.says), std::string::npos) << outcome.err;
-    EXPECT_EQ(dir.read("world/world.html"), "previous");
-}
-
-INSTANTIATE_TEST_SUITE_P(Page, PageRefusesMatches, testing::ValuesIn(BAD_MATCHES),
-                         [](const testing::TestParamInfo<BadMatches>& info) { return info.param.what; });
-
-struct PageFailure {
-    const char* what;
-    std::vector<std::string> args;
-    const char* says;
-};
-
-const PageFailure PAGE_FAILURES[] = {
-    {"MissingMap", {"page", "none.map"}, "page: cannot read none.map: No such file or directory"},
-    {"MapIsADirectory", {"page", "world"}, "page: cannot read world: Is a directory"},
-    {"DefaultMapIsADirectory", {"page"}, "page: cannot read world/map: Is a directory"},
-    {"OutputDirectoryMissing", {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
-    {"MissingMatches", {"page", "--matches", "none.jsonl"}, "page: cannot read none.jsonl: No such file or directory"},
+     }),
+     WITH_MATCHES, "a shard of a search for {\"lakes\":3}, not {\"lakes\":2} as line "},
 };
 
 class PageFails : public testing::TestWithParam<PageFailure> {};
@@ -216,8 +206,7 @@ TEST_P(PageFails, WithOneErrorLineAndTheOldPageKept) {
     const PageFailure& failure = GetParam();
     GameDir dir;
     dir.write("world/world.html", "previous");
-    if (std::string(failure.what) == "DefaultMapIsADirectory")
-        dir.write("world/map/inside", "");
+    failure.prepare(dir);
     Outcome outcome = worldtool(dir, failure.args);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
