@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: map_watcher STOP_FILE\n");
         return 2;
     }
+    // A line as soon as each load is done, so that a test can wait for the next load.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     new Node("unknown", 0, 0, 0);
     registerNodes();
     while (access(argv[1], F_OK) != 0) {

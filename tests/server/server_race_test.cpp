@@ -25,6 +25,8 @@
 namespace {
 
 const int GENERATIONS = 500;
+// Generations between two waits for the reader; see below.
+const int GENERATIONS_PER_LOAD = 25;
 const int KILLED_RUNS = 200;
 
 // A map_watcher loading "world/map" of a game directory until stopped.
@@ -32,6 +34,12 @@ class Watcher {
 public:
     explicit Watcher(const GameDir& dir)
         : dir(dir), stopFile(dir / "stop-watching"), process(Command({MAP_WATCHER, stopFile}, dir.path())) {}
+
+    // The loads it has reported so far.
+    size_t loadsSoFar() const {
+        std::string out = process.outputSoFar();
+        return static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+    }
 
     // Stops it; the fingerprints of its loads, in order, each of a map with every cell set.
     std::vector<unsigned long long> stop() {
@@ -95,8 +103,16 @@ TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
     const int first = 1000; // libc's rand treats seeds 0 and 1 alike
     generation(first);
     Watcher watcher(dir);
-    for (int seed = first + 1; seed <= first + GENERATIONS; seed++)
+    // Now and then the writer waits for one more load: on one loaded core the scheduler could
+    // otherwise run hundreds of generations in a time slice of its own, and the reader would
+    // hardly ever load a map while it is being replaced.
+    for (int seed = first + 1; seed <= first + GENERATIONS; seed++) {
         generation(seed);
+        if (seed % GENERATIONS_PER_LOAD == 0) {
+            size_t before = watcher.loadsSoFar();
+            ASSERT_TRUE(waitUntil([&] { return watcher.loadsSoFar() > before; })) << "the reader stopped loading";
+        }
+    }
     std::vector<unsigned long long> loads = watcher.stop();
     ASSERT_EQ(history.size(), GENERATIONS + 1u) << "two seeds gave the same map";
     history.expectLoadsInOrder(loads, "500 generations");
