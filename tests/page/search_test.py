@@ -6,7 +6,6 @@ refuses. Run from file://, with the workers started from the page's own code."""
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import pagetest as pt
@@ -15,8 +14,9 @@ SEARCH_SECONDS = 120  # the longest a search here may take on a slow machine
 FIELDS = {"--lakes": "search-lakes", "--trees": "search-trees", "--min-ore": "search-ore",
           "--longest-flat": "search-flat", "--from": "search-from", "--to": "search-to"}
 SAVED = "matches.jsonl"
-STOP_SECONDS = 1.5  # how long the stopped search runs before it is stopped
 SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
+SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
+STOP_SHARE = 0.25  # how much of it is done when it is stopped
 SHOWN = 120  # the gallery's entries shown at first
 
 
@@ -117,14 +117,16 @@ pt.table("search", [
 def stop_and_continue(context):
     criteria = ["--lakes", "3", "--trees", "4"]
     browser = open_with_workers(context, 2)
-    start = time.monotonic()
-    search(browser, criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)])
-    rate = SIZING_SEEDS / (time.monotonic() - start)
-    last = int(rate * STOP_SECONDS * 3)  # stopped after about a third of it, at the speed measured
+    sizing = criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)]
+    search(browser, sizing)  # the first starts the workers
+    search(browser, sizing)
+    rate = int(re.search(r"([0-9]+) seeds/s", browser.text("search-progress-text")).group(1))
+    last = int(rate * SEARCH_WHOLE)
     options = criteria + ["--from", "0", "--to", str(last)]
     fill(browser, options)
     browser.element("search-start").click()
-    time.sleep(STOP_SECONDS)
+    browser.wait(lambda: browser.run("return document.getElementById('search-progress').value") >= STOP_SHARE,
+                 f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
     browser.element("search-stop").click()
     wait_for_end(browser, "Stopped: ")
     stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", browser.text("search-messages"))
