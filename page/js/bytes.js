@@ -18,9 +18,10 @@ const Bytes = (() => {
     return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : fromByteString(atob(text));
   }
 
-  // The bytes that gzip-compressed `bytes` hold, by the browser's own decompression.
+  // The bytes that gzip-compressed `bytes` hold, by the browser's own decompression. Streamed
+  // from memory: a Blob's stream is read through the browser's own process, several times slower.
   async function gunzip(bytes) {
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+    const stream = new Response(bytes).body.pipeThrough(new DecompressionStream("gzip"));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
 
