@@ -55,6 +55,7 @@ const App = (() => {
   }
 
   function writeView() {
+    if (!world) return;
     const compared = compare.state();
     const comparison = compared && { source: compared.b.source, mode: compared.mode, split: compared.split };
     writeAddress(Address.format(world.source, view.state(), layers.on(), comparison));
@@ -299,7 +300,7 @@ const App = (() => {
     const name = (cell) => hover.show(world, cell, compare.state()?.b);
     Gestures.attach(view, name);
     Gestures.attach(other, name);
-    view.onChange(() => world && writeView());
+    view.onChange(writeView);
     setUpTools();
     setUpSearch();
     const named = location.hash.length > 1;

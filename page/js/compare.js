@@ -72,7 +72,6 @@ const Compare = (() => {
     }
 
     return {
-      MODES,
       // Compares world `a` (shown in `view`) with `b`, in `mode`, the split at `split` (a share of
       // the canvas's width from its left, for "over").
       show(a, b, mode, split) {
@@ -104,5 +103,5 @@ const Compare = (() => {
     };
   }
 
-  return { MODES, create, differences };
+  return { MODES, create };
 })();

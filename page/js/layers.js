@@ -160,7 +160,6 @@ const Layers = (() => {
         repaint();
       },
       on: () => NAMES.filter((name) => on.has(name)),
-      repaint,
     };
   }
 

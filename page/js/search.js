@@ -49,8 +49,7 @@ const Search = (() => {
     }
     const [from, to] = RANGE.map(({ field, fallback, what }) => {
       const text = byId(field).value;
-      if (text === "") return fallback;
-      const parsed = SeedText.parse(text);
+      const parsed = text === "" ? { seed: fallback } : SeedText.parse(text);
       mark(field, !("seed" in parsed));
       if ("seed" in parsed) return parsed.seed;
       problems.push(`${what}: ${parsed.problem}`);
@@ -142,13 +141,8 @@ const Search = (() => {
     });
     byId("search-stop").addEventListener("click", () => pool().stop());
     byId("search-continue").addEventListener("click", () => run(search.last + 1));
-    byId("search-save").addEventListener("click", () => {
-      const link = document.createElement("a");
-      link.href = URL.createObjectURL(new Blob(search.lines, { type: "application/jsonl" }));
-      link.download = SAVED_NAME;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    });
+    byId("search-save").addEventListener("click", () =>
+      SaveFile.save(new Blob(search.lines, { type: "application/jsonl" }), SAVED_NAME));
     setButtons(false);
 
     return {

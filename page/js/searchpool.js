@@ -98,7 +98,6 @@ const SearchPool = (() => {
       stop() {
         if (run) run.stopping = true;
       },
-      running: () => run !== null,
     };
   }
 
