@@ -14,5 +14,6 @@ struct EmbeddedFile {
 extern const EmbeddedFile PAGE_TEMPLATE;
 constexpr const char* PAGE_DATA_MARKER = "<!--@data-->";
 
-// The WebAssembly module: the generator, the node registry and the map reader.
+// The WebAssembly module, gzip-compressed: the generator, the node registry, the map reader, the
+// survey and the seed search.
 extern const EmbeddedFile PAGE_GENERATOR;

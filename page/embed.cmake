@@ -1,6 +1,6 @@
 # Run at build time (cmake -P): puts the page's style and scripts into its shell and writes the
-# result, with the WebAssembly module, as C++ byte arrays for page/assets.h.
-#   -DSHELL=shell.html -DSTYLE=style.css -DSCRIPTS="a.js;b.js" -DGENERATOR=module.wasm -DOUTPUT=out.cpp
+# result, with the WebAssembly module (gzip-compressed), as C++ byte arrays for page/assets.h.
+#   -DSHELL=shell.html -DSTYLE=style.css -DSCRIPTS="a.js;b.js" -DGENERATOR=module.wasm.gz -DOUTPUT=out.cpp
 
 # Nothing of ours may end its element early: the HTML parser ends a script at "</script" and a
 # style at "</style" whatever the code around them means.

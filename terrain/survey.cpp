@@ -19,7 +19,7 @@ void findTrunks(int x, Node* const* column, const Node* wood, std::vector<Tree>&
         int below = y + 1;
         while (below < MAP_SIZE && column[below] == wood)
             below++;
-        trees.push_back({x, below});
+        trees.push_back({x, y, below});
     }
 }
 
@@ -78,22 +78,20 @@ void surveyProfile(Survey& out) {
 
 void surveyLakes(const Map& map, const SurveyNodes& nodes, const bool (&wet)[MAP_SIZE], Survey& out) {
     out.lakes.clear();
-    bool seen[MAP_SIZE][MAP_SIZE];
+    static_assert(Survey::NO_LAKE == -1, "cleared to all bits set");
+    std::memset(out.lakeAt, 0xff, sizeof out.lakeAt);
     int pending[MAP_SIZE * MAP_SIZE][2];
-    bool cleared = false;
     for (int x = 0; x < MAP_SIZE; x++) {
         if (!wet[x])
             continue;
-        if (!cleared) {
-            std::memset(seen, 0, sizeof seen);
-            cleared = true;
-        }
         for (int y = 0; y < MAP_SIZE; y++) {
-            if (seen[x][y] || map.nodes[x][y] != nodes.water)
+            if (out.lakeAt[x][y] != Survey::NO_LAKE || map.nodes[x][y] != nodes.water)
                 continue;
+            // At most one lake per two cells: the index fits.
+            const int16_t index = static_cast<int16_t>(out.lakes.size());
             Lake lake{x, x, y, 0};
             int count = 0;
-            seen[x][y] = true;
+            out.lakeAt[x][y] = index;
             pending[count][0] = x;
             pending[count][1] = y;
             count++;
@@ -110,8 +108,9 @@ void surveyLakes(const Map& map, const SurveyNodes& nodes, const bool (&wet)[MAP
                 const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
                 for (const auto& step : steps) {
                     int nx = cx + step[0], ny = cy + step[1];
-                    if (Map::inside(nx, ny) && !seen[nx][ny] && map.nodes[nx][ny] == nodes.water) {
-                        seen[nx][ny] = true;
+                    if (Map::inside(nx, ny) && out.lakeAt[nx][ny] == Survey::NO_LAKE &&
+                        map.nodes[nx][ny] == nodes.water) {
+                        out.lakeAt[nx][ny] = index;
                         pending[count][0] = nx;
                         pending[count][1] = ny;
                         count++;

@@ -4,6 +4,7 @@
 
 #include "core/map.h"
 
+#include <cstdint>
 #include <vector>
 
 class Node;
@@ -29,11 +30,13 @@ struct Lake {
 // A trunk: wood cells one above the other.
 struct Tree {
     int column;
+    int top;    // its highest wood cell's row
     int ground; // the row just below the trunk
 };
 
 struct Survey {
     static constexpr int NO_GROUND = -1;
+    static constexpr int16_t NO_LAKE = -1;
 
     // Per column, the topmost row holding anything but air, wood or leaves (water counts, so a
     // lake is level with its shores), or NO_GROUND.
@@ -45,6 +48,8 @@ struct Survey {
     int flatLength, flatStart;
     int ore;
     std::vector<Lake> lakes; // in the order of their leftmost, then topmost cell
+    // Per cell, the index in `lakes` of the lake it belongs to, or NO_LAKE.
+    int16_t lakeAt[MAP_SIZE][MAP_SIZE];
     std::vector<Tree> trees; // left to right, top to bottom
 };
 

@@ -4,14 +4,14 @@
 // checked in the same small memory.
 #include "core/fileerror.h"
 #include "core/game.h"
+#include "core/json.h"
 #include "core/load.h"
 #include "core/map.h"
 #include "core/mapcheck.h"
 #include "core/node.h"
 #include "core/paths.h"
-#include "terrain/survey.h"
+#include "terrain/summary.h"
 #include "worldtool/commands.h"
-#include "worldtool/json.h"
 #include "worldtool/options.h"
 
 #include <string>
@@ -33,26 +33,6 @@ const char* const HELP =
     "Exit status: 0 for a well-formed file, 1 when it deviates, 2 when it cannot be read.\n\n"
     "  --json  the same as one JSON object\n";
 
-struct Summary {
-    std::vector<int> counts; // by node id
-    int empty = 0;           // cells the file does not reach
-    Survey world;
-};
-
-Summary summarise(const Map& map) {
-    Summary summary;
-    summary.counts.assign(nextid, 0);
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            if (const Node* node = map.getNode(x, y))
-                summary.counts[node->id]++;
-            else
-                summary.empty++;
-        }
-    survey(map, SurveyNodes::fromRegistry(), summary.world);
-    return summary;
-}
-
 std::string counted(long long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -67,7 +47,7 @@ public:
         std::fprintf(out, "%s: %s: %s\n", at.c_str(), kindName(d.kind), d.message.c_str());
     }
 
-    void summary(long long deviations, const Summary& summary) {
+    void summary(long long deviations, const WorldSummary& summary) {
         if (deviations == 0)
             std::fprintf(out, "%s: well-formed\n", path.c_str());
         else
@@ -116,46 +96,11 @@ public:
         json.key("kind").string(kindName(d.kind)).key("message").string(d.message).endObject();
     }
 
-    void summary(long long deviations, const Summary& summary) {
+    void summary(long long deviations, const WorldSummary& summary) {
         begin();
-        json.endArray().key("well_formed").boolean(deviations == 0).key("nodes").beginArray();
-        for (int id = 0; id < nextid; id++)
-            json.beginObject()
-                .key("id")
-                .number(id)
-                .key("name")
-                .string(nodelist[id]->name)
-                .key("count")
-                .number(summary.counts[id])
-                .endObject();
-        const Survey& w = summary.world;
-        json.endArray().key("no_node").number(summary.empty).key("surface");
-        if (w.highest == Survey::NO_GROUND) {
-            json.null();
-        } else {
-            json.beginObject().key("highest");
-            place(w.highest, w.highestColumn);
-            json.key("lowest");
-            place(w.lowest, w.lowestColumn);
-            json.endObject();
-        }
-        json.key("longest_flat").beginObject().key("length").number(w.flatLength).key("start").number(w.flatStart);
-        json.endObject().key("ore").number(w.ore).key("lakes").beginArray();
-        for (const Lake& lake : w.lakes)
-            json.beginObject()
-                .key("left")
-                .number(lake.left)
-                .key("right")
-                .number(lake.right)
-                .key("top")
-                .number(lake.top)
-                .key("cells")
-                .number(lake.cells)
-                .endObject();
-        json.endArray().key("trees").beginArray();
-        for (const Tree& tree : w.trees)
-            json.beginObject().key("column").number(tree.column).key("ground").number(tree.ground).endObject();
-        json.endArray().endObject();
+        json.endArray().key("well_formed").boolean(deviations == 0);
+        writeSummaryJson(summary, json);
+        json.endObject();
         std::fputc('\n', out);
     }
 
@@ -166,8 +111,6 @@ private:
         begun = true;
         json.beginObject().key("path").string(path).key("deviations").beginArray();
     }
-
-    void place(int row, int column) { json.beginObject().key("row").number(row).key("column").number(column).endObject(); }
 
     FILE* out;
     JsonWriter json;

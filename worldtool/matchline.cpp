@@ -1,4 +1,4 @@
-// Match lines written and read back.
+// Match lines read back.
 #include "worldtool/matchline.h"
 
 #include <charconv>
@@ -9,17 +9,6 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
-
-std::string matchLine(const Match& match, bool json) {
-    const Figures& f = match.figures;
-    if (json)
-        return "{\"seed\":" + std::to_string(match.seed) + ",\"lakes\":" + std::to_string(f.lakes) +
-               ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
-               ",\"longest_flat\":" + std::to_string(f.longestFlat) + "}\n";
-    return "seed " + std::to_string(match.seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
-           std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
-           std::to_string(f.longestFlat) + "\n";
-}
 
 std::optional<Match> readMatchLine(std::string_view line, bool json) {
     std::optional<std::vector<int64_t>> n = numbersIn(line);

@@ -1,7 +1,8 @@
-// The line find prints for each match, as text or as a JSON object, and reading such a line back
-// for the tools that take find's output in (merge, a resumed search).
+// Reading back the lines find prints for each match (seedsearch/matchline), for the tools that
+// take find's output in (merge, a resumed search, the world page's gallery).
 #pragma once
 
+#include "seedsearch/matchline.h"
 #include "worldtool/search.h"
 #include "worldtool/shard.h"
 
@@ -10,11 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// One match, with its line feed:
-//   text:  seed 1400: lakes 2, trees 4, ore 10, longest flat 7
-//   JSON:  {"seed":1400,"lakes":2,"trees":4,"ore":10,"longest_flat":7}
-std::string matchLine(const Match& match, bool json);
 
 // The match a line (without its line feed) holds when it is exactly a line that matchLine writes
 // in that form; nothing for any other line.

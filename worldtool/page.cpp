@@ -6,26 +6,37 @@
 #include "core/readfile.h"
 #include "core/replacefile.h"
 #include "worldtool/commands.h"
+#include "worldtool/matchline.h"
 #include "worldtool/options.h"
 #include "worldtool/pagefile.h"
+#include "worldtool/shardline.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 namespace {
 
 const char* const COMMAND = "page";
 const char* const DEFAULT_OUTPUT = "world/world.html";
+// More matches than a gallery can show, and than a page should carry (about 70 bytes each).
+constexpr size_t MAX_MATCHES = 100000;
 
 const char* const HELP =
-    "usage: worldtool page [-o FILE.html] [MAP ...]\n"
+    "usage: worldtool page [-o FILE.html] [--matches FILE.jsonl] [MAP ...]\n"
     "Writes the world page: one HTML file that needs nothing else, no network and no server.\n"
     "Opened in a browser, straight from disk or from any web host, it shows the world of any seed\n"
     "as server makes it (typed as in generate), and each map file given (default: world/map, when\n"
     "there is one) as the viewer reads it, under the node list of this game directory. Zoom, move,\n"
     "point at a cell to name it, press a node in the legend to show where it is, drop another map\n"
-    "file on it, export the view as a PNG; the address keeps the view, so a link opens it again.\n\n"
-    "  -o, --output FILE.html  where to write it (default world/world.html; - for standard output)\n";
+    "file on it, export the view as a PNG; the address keeps the view, so a link opens it again.\n"
+    "Layers show where info found each lake, trunk, the longest flat stretch, the ore and the highest\n"
+    "and lowest surface; two worlds compare side by side or one over the other, their differing\n"
+    "cells marked as diff lists them; a search runs find's criteria over seeds in the browser.\n\n"
+    "  -o, --output FILE.html    where to write it (default world/world.html; - for standard output)\n"
+    "  --matches FILE.jsonl      list the matches of a find --json run (or of worldtool merge) in the\n"
+    "                            page, as a gallery of their worlds; a shard line in it gives the\n"
+    "                            search's criteria, whose layers each match opens with\n";
 
 // The map file's bytes as they are. Returns 0, or the errno value of the failure.
 int readMapText(const std::string& path, PageMap& map) {
@@ -45,11 +56,50 @@ bool readMaps(const std::vector<std::string>& paths, std::vector<PageMap>& maps)
     return true;
 }
 
+// The matches of a find --json run: its match lines, and its criteria where shard lines give
+// them (all the same). On a line that is neither, logs where and what it is and returns false.
+bool readMatches(const std::string& path, PageMatches& matches) {
+    std::string text;
+    if (int error = readFile(path, [&](const char* data, size_t size) { text.append(data, size); })) {
+        log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
+        return false;
+    }
+    auto refuse = [&](size_t line, const std::string& what) {
+        log(std::string(COMMAND) + ": " + path + ":" + std::to_string(line) + ": " + what, LOG_ERROR);
+        return false;
+    };
+    size_t criteriaLine = 0;
+    size_t number = 0;
+    for (size_t start = 0; start < text.size(); number++) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = std::string_view(text).substr(start, end - start);
+        start = end + 1;
+        if (readMatchLine(line, true)) {
+            if (matches.lines.size() == MAX_MATCHES)
+                return refuse(number + 1, "more than " + std::to_string(MAX_MATCHES) +
+                                              " matches, the most a page lists; narrow the search or split the file");
+            matches.lines.emplace_back(line);
+            continue;
+        }
+        std::optional<ShardLine> shard = readShardLine(line);
+        if (!shard || !shard->json)
+            return refuse(number + 1, "not a match line of find --json, nor the shard line that ends one shard's");
+        if (criteriaLine > 0 && shard->criteria != matches.criteria)
+            return refuse(number + 1, "a shard of a search for " + shard->criteria + ", not " + matches.criteria +
+                                          " as line " + std::to_string(criteriaLine) + " says");
+        if (criteriaLine == 0)
+            criteriaLine = number + 1;
+        matches.criteria = shard->criteria;
+    }
+    return true;
+}
+
 } // namespace
 
 int pageCommand(int argc, char** argv, FILE* out) {
-    std::string output;
-    std::vector<Option> options = {outputOption(COMMAND, output)};
+    std::string output, matchesPath;
+    std::vector<Option> options = {outputOption(COMMAND, output),
+                                   {"--matches", nullptr, true, pathValue(COMMAND, "--matches", matchesPath)}};
     std::vector<std::string> paths;
     if (std::optional<int> status =
             stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX), HELP, out))
@@ -72,11 +122,10 @@ int pageCommand(int argc, char** argv, FILE* out) {
     } else if (!readMaps(paths, maps)) {
         return STATUS_FAILED;
     }
-    std::string page;
-    if (int error = pageFile(maps, page)) {
-        log(std::string(COMMAND) + ": cannot make the page: " + std::strerror(error), LOG_ERROR);
+    std::optional<PageMatches> matches;
+    if (!matchesPath.empty() && !readMatches(matchesPath, matches.emplace()))
         return STATUS_FAILED;
-    }
+    std::string page = pageFile(maps, matches);
     // The page in the game directory is its own file, replaced like the map; a path the user names
     // is written as writeOutput says.
     if (output.empty()) {
@@ -88,7 +137,10 @@ int pageCommand(int argc, char** argv, FILE* out) {
     } else if (!writeOutput(COMMAND, output, page, out)) {
         return STATUS_FAILED;
     }
+    std::string listed = matches ? ", " + std::to_string(matches->lines.size()) +
+                                       (matches->lines.size() == 1 ? " match" : " matches")
+                                 : "";
     log("Wrote the world page " + outputName(output) + ", " + std::to_string(page.size()) + " bytes, with " +
-        std::to_string(maps.size()) + (maps.size() == 1 ? " map" : " maps"));
+        std::to_string(maps.size()) + (maps.size() == 1 ? " map" : " maps") + listed);
     return STATUS_OK;
 }

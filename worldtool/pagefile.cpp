@@ -1,15 +1,13 @@
 // Writing the world page: its data as JSON in the element the page reads it from.
 #include "worldtool/pagefile.h"
 
+#include "core/json.h"
 #include "core/node.h"
 #include "page/assets.h"
 #include "worldtool/base64.h"
-#include "worldtool/json.h"
 #include "worldtool/picture.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,15 +21,28 @@ std::string colourCode(const Node* node) {
 
 std::string bytesOf(const EmbeddedFile& file) { return std::string(reinterpret_cast<const char*>(file.data), file.size); }
 
-// Names and maps go in as one character per byte: they need not be UTF-8.
-void writeData(JsonWriter& json, const std::vector<PageMap>& maps) {
+// Names and maps go in as one character per byte: they need not be UTF-8. The criteria go in as
+// the JSON text of the shard line, which the page reads as JSON again.
+void writeData(JsonWriter& json, const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches) {
     json.beginObject().key("nodes").beginArray();
     for (int id = 0; id < nextid; id++)
         json.beginObject().key("name").string(nodelist[id]->name).key("colour").string(colourCode(nodelist[id])).endObject();
     json.endArray().key("maps").beginArray();
     for (const PageMap& map : maps)
         json.beginObject().key("name").string(map.name).key("text").string(map.text).endObject();
-    json.endArray().key("generator").string(base64(bytesOf(PAGE_GENERATOR))).endObject();
+    json.endArray();
+    if (matches) {
+        json.key("matches").beginObject().key("lines").beginArray();
+        for (const std::string& line : matches->lines)
+            json.string(line);
+        json.endArray().key("criteria");
+        if (matches->criteria.empty())
+            json.null();
+        else
+            json.string(matches->criteria);
+        json.endObject();
+    }
+    json.key("generator").string(base64(bytesOf(PAGE_GENERATOR))).endObject();
 }
 
 } // namespace
@@ -48,20 +59,11 @@ std::string scriptSafe(const std::string& json) {
     return safe;
 }
 
-int pageFile(const std::vector<PageMap>& maps, std::string& page) {
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* text = open_memstream(&data, &size);
-    if (!text)
-        return errno;
-    JsonWriter json(text);
-    writeData(json, maps);
-    int error = std::fclose(text) == 0 ? 0 : errno;
-    std::string written(data ? data : "", size);
-    std::free(data);
-    if (error)
-        return error;
-    page = bytesOf(PAGE_TEMPLATE);
-    page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(written));
-    return 0;
+std::string pageFile(const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches) {
+    std::string data;
+    JsonWriter json(data);
+    writeData(json, maps, matches);
+    std::string page = bytesOf(PAGE_TEMPLATE);
+    page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(data));
+    return page;
 }

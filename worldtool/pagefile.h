@@ -1,7 +1,8 @@
 // The world page as one self-contained HTML file: the page built into worldtool, with its data
-// inline: the generator module, the node registry and the maps to show.
+// inline: the generator module, the node registry, the maps to show and the matches to list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,15 @@ struct PageMap {
     std::string text; // the map file's bytes, as they are
 };
 
-// Makes the page for the registry as it stands and `maps`, in that order in the page's map list.
-// Returns 0, or the errno value of a failure to make it (no memory).
-int pageFile(const std::vector<PageMap>& maps, std::string& page);
+// Matches of a find --json run, for the page's gallery.
+struct PageMatches {
+    std::vector<std::string> lines; // each a match line as find --json writes it, without its line feed
+    std::string criteria;           // the search's criteria as find's shard line gives them, "" when unknown
+};
+
+// Makes the page for the registry as it stands, `maps` in that order in the page's map list, and
+// the matches, when there are any to list.
+std::string pageFile(const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches);
 
 // JSON text made safe inside an HTML script element: every "<" written as \u003c, so that no
 // string in it can end the element early or open a comment.

@@ -4,6 +4,7 @@
 
 #include "worldtool/matchline.h"
 
+#include <charconv>
 #include <climits>
 #include <vector>
 
@@ -76,6 +77,26 @@ std::string criteriaOptions(const Criteria& criteria) { return joined(criteria, 
 
 std::string criteriaJson(const Criteria& criteria) { return "{" + joined(criteria, ":", ",", true) + "}"; }
 
+std::optional<Criteria> readCriteria(std::string_view text, bool json) {
+    // Each criterion's number is read after its name wherever that stands; the criteria written
+    // again must then give the very text read, which leaves out anything else.
+    Criteria criteria;
+    for (const CriterionWords& words : CRITERIA) {
+        std::string name = json ? "\"" + std::string(words.key) + "\":" : std::string(words.option) + " ";
+        size_t at = text.find(name);
+        if (at == std::string_view::npos)
+            continue;
+        const char* start = text.data() + at + name.size();
+        int value = 0;
+        if (std::from_chars(start, text.data() + text.size(), value).ec != std::errc() || value < 0)
+            return std::nullopt;
+        criteria.*words.member = value;
+    }
+    if ((json ? criteriaJson(criteria) : criteriaOptions(criteria)) != text)
+        return std::nullopt;
+    return criteria;
+}
+
 std::string formatShardLine(const ShardLine& line) {
     SeedRange seeds = line.seeds();
     auto n = [](int64_t value) { return std::to_string(value); };
@@ -103,7 +124,7 @@ std::optional<ShardLine> readShardLine(std::string_view line) {
         count > range.size() || index < 0 || index >= count || matches < 0)
         return std::nullopt;
     ShardLine read{json, std::string(parts->criteria), range, {index, count}, matches};
-    if (matches > read.seeds().size())
+    if (matches > read.seeds().size() || !readCriteria(read.criteria, json))
         return std::nullopt;
     std::string again = formatShardLine(read);
     if (std::string_view(again).substr(0, again.size() - 1) != line)

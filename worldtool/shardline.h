@@ -31,9 +31,13 @@ std::string criteriaOptions(const Criteria& criteria);
 // The criteria as a JSON object ({"lakes":2,"min_ore":10}; {} for none).
 std::string criteriaJson(const Criteria& criteria);
 
+// The criteria that `text` holds when it is exactly what criteriaJson (json) or criteriaOptions
+// writes for some criteria; nothing for any other text.
+std::optional<Criteria> readCriteria(std::string_view text, bool json);
+
 // The line, with its line feed.
 std::string formatShardLine(const ShardLine& line);
 
 // What a line (without its line feed) says when it is exactly a shard line as find writes it,
-// for a valid cut (no shard empty); nothing for any other line.
+// for a valid cut (no shard empty) and criteria that find takes; nothing for any other line.
 std::optional<ShardLine> readShardLine(std::string_view line);

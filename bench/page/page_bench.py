@@ -3,16 +3,21 @@
     generation of the same seeds by the same code (goal: at most 2 times as long);
   - opening the file to its first painted world, against an empty page that paints one frame,
     opened the same way (goal: at most 1.5 times as long);
+  - the page's search, seeds per second with N workers, against worldtool find -j N over the same
+    seeds, for a few kinds of criteria (goal: at least half as many);
   - the page's size with an embedded map (goal: under 100 KB).
 Usage: /usr/bin/python3 bench/page/page_bench.py [BUILD_DIR (default build)] [OPENINGS (default 21)]
+                                                 [WORKERS (default: the cores this process may use)]
 Exits 1 when a figure misses its goal."""
 
 import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "page"))
@@ -24,7 +29,14 @@ ROUNDS = 15
 GENERATION_GOAL = 2.0
 OPENING_GOAL = 1.5
 SIZE_GOAL = 100_000
+SEARCH_GOAL = 0.5
 WINDOW = (1200, 800)
+# The searches timed: a kind of criteria that the profile decides, one that needs the trees, and
+# one that needs every stage; each over as many seeds as the page searches in SEARCH_SECONDS.
+SEARCHES = [["--lakes", "3"], ["--lakes", "2", "--trees", "4"], ["--trees", "4"]]
+SEARCH_SECONDS = 4
+SIZING_SEEDS = 500_000
+SEARCH_FIRST = 0
 
 # The least a page can do to show something: one inline script painting one canvas frame, under
 # the same policy, marking the moment as the world page does.
@@ -48,41 +60,33 @@ requestAnimationFrame(() => {
 # only the generation is timed, not the page's copy of each world's cells into a new array.
 TIME_GENERATION = """
 const [first, count, rounds, done] = arguments;
-const data = PageData.read(document);
-WebAssembly.instantiate(data.generator, {
-  wasi_snapshot_preview1: { proc_exit() {} },
-  env: { emscripten_notify_memory_growth() {} },
-}).then(({ instance }) => {
-  const api = instance.exports;
-  api.__wasm_call_ctors();
-  for (const node of data.nodes) {
-    const at = api.inputBuffer(node.nameBytes.length);
-    new Uint8Array(api.memory.buffer, at, node.nameBytes.length).set(node.nameBytes);
-    api.addNode(...node.rgb);
+const { api, put } = Generator.connect(App.generator().module);
+for (const node of PageData.read(document).nodes) {
+  put(node.nameBytes);
+  api.addNode(...node.rgb);
+}
+const timed = (generate) => {
+  const perWorld = [];
+  for (let round = 0; round < rounds; round++) {
+    const start = performance.now();
+    for (let i = 0; i < count; i++) generate(first + i);
+    perWorld.push((performance.now() - start) * 1e6 / count);
   }
-  const timed = (generate) => {
-    const perWorld = [];
-    for (let round = 0; round < rounds; round++) {
-      const start = performance.now();
-      for (let i = 0; i < count; i++) generate(first + i);
-      perWorld.push((performance.now() - start) * 1e6 / count);
-    }
-    return perWorld.sort((a, b) => a - b)[Math.floor(rounds / 2)];
-  };
-  timed(api.generateSeed); // a warm-up, so that the optimising compiler has taken over
-  const page = App.generator();
-  done([timed(api.generateSeed), timed((seed) => page.generate(seed))]);
-});
+  return perWorld.sort((a, b) => a - b)[Math.floor(rounds / 2)];
+};
+timed(api.generateSeed); // a warm-up, so that the optimising compiler has taken over
+const page = App.generator();
+done([timed(api.generateSeed), timed((seed) => page.generate(seed))]);
 """
 
 
-def show(what, ours, other, theirs, unit, goal):
+def show(what, ours, other, theirs, unit, goal, at_most=True):
     ratio = ours / theirs
     print(f"{what}:")
     print(f"  world page  {ours:10.1f} {unit}")
     print(f"  {other:<11} {theirs:10.1f} {unit}")
-    print(f"  ratio       {ratio:10.3f} (goal: at most {goal})")
-    return ratio <= goal
+    print(f"  ratio       {ratio:10.3f} (goal: at {'most' if at_most else 'least'} {goal})")
+    return ratio <= goal if at_most else ratio >= goal
 
 
 def painted_at(browser, path):
@@ -90,9 +94,44 @@ def painted_at(browser, path):
     return browser.run("return performance.getEntriesByName('world-painted')[0].startTime")
 
 
+def page_search(browser, criteria, last):
+    """The page's seeds per second over the seeds from SEARCH_FIRST to `last`, as it shows them."""
+    fields = {"--lakes": "search-lakes", "--trees": "search-trees"}
+    values = dict(zip(criteria[::2], criteria[1::2]))
+    for option, field in fields.items():
+        browser.run("document.getElementById(arguments[0]).value = arguments[1]", field, values.get(option, ""))
+    browser.run("document.getElementById('search-from').value = arguments[0];"
+                "document.getElementById('search-to').value = arguments[1]", str(SEARCH_FIRST), str(last))
+    browser.element("search-start").click()
+    browser.wait(lambda: "Searched the " in browser.text("search-messages"), "the search to end", seconds=600)
+    return float(re.search(r"([0-9]+) seeds/s", browser.text("search-progress-text")).group(1))
+
+
+def find_search(worldtool, game, workers, criteria, last):
+    """worldtool find's seeds per second over the same seeds, on `workers` threads."""
+    start = time.monotonic()
+    subprocess.run([worldtool, "find", "-j", str(workers), *criteria, "--from", str(SEARCH_FIRST), "--to", str(last)],
+                   cwd=game, check=True, capture_output=True)
+    return (last - SEARCH_FIRST + 1) / (time.monotonic() - start)
+
+
+def searches(browser, page, worldtool, game, workers):
+    """(criteria, page's seeds per second, find's) for each search of SEARCHES."""
+    browser.driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": workers})
+    browser.open(page)
+    browser.element("show-search").click()
+    measured = []
+    for criteria in SEARCHES:
+        rate = page_search(browser, criteria, SEARCH_FIRST + SIZING_SEEDS - 1)
+        last = SEARCH_FIRST + int(rate * SEARCH_SECONDS)
+        measured.append((criteria, page_search(browser, criteria, last), find_search(worldtool, game, workers, criteria, last)))
+    return measured
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
     openings = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+    workers = int(sys.argv[3]) if len(sys.argv) > 3 else len(os.sched_getaffinity(0))
     worldtool = os.path.join(build, "worldtool", "worldtool")
     native = os.path.join(build, "bench", "page", "native_generation")
     for program in (worldtool, native):
@@ -124,6 +163,7 @@ def main():
                 pair = [(ours, page), (theirs, empty)]
                 for times, path in (pair if run % 2 == 0 else pair[::-1]):
                     times.append(painted_at(browser, path))
+            searched = searches(browser, page, worldtool, game, workers)
         finally:
             browser.stop()
         size = os.path.getsize(page)
@@ -135,6 +175,9 @@ def main():
     print(f"  (the page's generate(), which also copies each world's cells out: {in_page:.1f} ns)")
     met.append(show(f"opening to the first painted world, median of {openings} openings", statistics.median(ours),
                     "empty page", statistics.median(theirs), "ms", OPENING_GOAL))
+    for criteria, ours, theirs in searched:
+        met.append(show(f"search seeds per second, {workers} workers, {' '.join(criteria)}", ours,
+                        f"find -j {workers}", theirs, "seeds/s", SEARCH_GOAL, at_most=False))
     print("page size with an embedded map:")
     print(f"  {size} bytes (goal: under {SIZE_GOAL})")
     met.append(size < SIZE_GOAL)

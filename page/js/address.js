@@ -1,6 +1,8 @@
 // The view in the address after "#": the world (a seed, or a map the page holds), the zoom, the
-// position at the centre and the highlighted node, as in
-//   #seed=1400&zoom=15&x=25&y=25&node=4
+// position at the centre, the highlighted node and the layers on; while two worlds are compared,
+// the second world and how they are shown, as in
+//   #seed=1400&zoom=15&x=25&y=25&node=4&layers=lakes,trees
+//   #seed=1400&seed2=1401&compare=over&split=0.5&zoom=15&x=25&y=25
 // rewritten in place as the view changes (one history entry, not one per move), so that a copied
 // link opens the same view. An address is outside input: each bad part is named and left out.
 "use strict";
@@ -10,6 +12,10 @@ const Address = (() => {
   const NUMBER = /^-?[0-9]+(\.[0-9]+)?$/;
   const WHOLE = /^[0-9]+$/;
   const DECIMALS = { zoom: 3, x: 2, y: 2 };
+  const SPLIT_DECIMALS = 3;
+  // The keys of the world shown, and of the second world compared with it.
+  const WORLD_KEYS = { seed: "seed", map: "map" };
+  const OTHER_KEYS = { seed: "seed2", map: "map2" };
 
   function number(params, key, low, high, problems) {
     if (!params.has(key)) return undefined;
@@ -20,23 +26,56 @@ const Address = (() => {
     return undefined;
   }
 
-  // What the hash asks for: { seed } or { map } as `world`, zoom, x, y, node, and the problems.
-  // `mapNames` are the maps the page holds, `nodeCount` the node list's length.
+  // The world that the keys name: { seed } or { map }, or undefined.
+  function worldIn(params, keys, mapNames, problems) {
+    let world;
+    if (params.has(keys.seed)) {
+      const parsed = SeedText.parse(params.get(keys.seed));
+      if ("seed" in parsed) world = { seed: parsed.seed };
+      else problems.push(`the address's ${keys.seed}: ${parsed.problem}`);
+    }
+    if (params.has(keys.map)) {
+      const name = params.get(keys.map);
+      if (world) problems.push(`the address names a seed and a map; the map ${Bytes.quoted(name)} is left out`);
+      else if (mapNames.includes(name)) world = { map: name };
+      else problems.push(`this page holds no map ${Bytes.quoted(name)}`);
+    }
+    return world;
+  }
+
+  function layersIn(params, problems) {
+    if (!params.has("layers")) return [];
+    const names = params.get("layers").split(",").filter((name) => name !== "");
+    const unknown = names.filter((name) => !Layers.NAMES.includes(name));
+    if (unknown.length > 0)
+      problems.push(`the address's layers ${unknown.map(Bytes.quoted).join(", ")} are not among ` +
+        `${Layers.NAMES.join(", ")}; left out`);
+    return names.filter((name) => Layers.NAMES.includes(name));
+  }
+
+  // What a comparison asks for: { world, mode, split }, or undefined.
+  function comparisonIn(params, mapNames, problems) {
+    const world = worldIn(params, OTHER_KEYS, mapNames, problems);
+    const mode = params.has("compare") ? params.get("compare") : undefined;
+    if (mode !== undefined && !Compare.MODES.includes(mode)) {
+      problems.push(`the address's compare ${Bytes.quoted(mode)} is not one of ${Compare.MODES.join(", ")}; left out`);
+      return undefined;
+    }
+    const split = number(params, "split", 0, 1, problems);
+    if (!world) {
+      if (mode !== undefined) problems.push("the address asks for a comparison but names no second world; left out");
+      return undefined;
+    }
+    return { world, mode: mode || Compare.MODES[0], split };
+  }
+
+  // What the hash asks for: { seed } or { map } as `world`, zoom, x, y, node, layers, compare
+  // and the problems. `mapNames` are the maps the page holds, `nodeCount` the node list's length.
   function read(hash, mapNames, nodeCount) {
     const params = new URLSearchParams(hash.replace(/^#/, ""));
     const problems = [];
     const wanted = { problems };
-    if (params.has("seed")) {
-      const parsed = SeedText.parse(params.get("seed"));
-      if ("seed" in parsed) wanted.world = { seed: parsed.seed };
-      else problems.push(`the address's seed: ${parsed.problem}`);
-    }
-    if (params.has("map")) {
-      const name = params.get("map");
-      if (wanted.world) problems.push(`the address names a seed and a map; the map ${Bytes.quoted(name)} is left out`);
-      else if (mapNames.includes(name)) wanted.world = { map: name };
-      else problems.push(`this page holds no map ${Bytes.quoted(name)}`);
-    }
+    wanted.world = worldIn(params, WORLD_KEYS, mapNames, problems);
     wanted.zoom = number(params, "zoom", View.MIN_ZOOM, View.MAX_ZOOM, problems);
     wanted.x = number(params, "x", 0, World.SIZE, problems);
     wanted.y = number(params, "y", 0, World.SIZE, problems);
@@ -46,21 +85,38 @@ const Address = (() => {
       if (id < nodeCount) wanted.node = id;
       else problems.push(`the address's node ${Bytes.quoted(text)} is not an id from 0 to ${nodeCount - 1}; left out`);
     }
+    wanted.layers = layersIn(params, problems);
+    wanted.compare = comparisonIn(params, mapNames, problems);
     return wanted;
   }
 
   const round = (value, decimals) => String(Number(value.toFixed(decimals)));
 
-  // The hash for a world's source and a view's state; a map dropped on the page has no name here.
-  function format(source, view) {
+  // A world's keys; a map dropped on the page has no name here.
+  function setWorld(params, keys, source) {
+    if ("seed" in source) params.set(keys.seed, String(source.seed));
+    else if (source.embedded) params.set(keys.map, source.map);
+  }
+
+  // The hash for a world's source, a view's state, the layers on and what is compared (null for
+  // nothing: { source, mode, split } otherwise).
+  function format(source, view, layers = [], compare = null) {
     const params = new URLSearchParams();
-    if ("seed" in source) params.set("seed", String(source.seed));
-    else if (source.embedded) params.set("map", source.map);
+    setWorld(params, WORLD_KEYS, source);
+    if (compare) {
+      setWorld(params, OTHER_KEYS, compare.source);
+      params.set("compare", compare.mode);
+      if (compare.mode === "over") params.set("split", round(compare.split, SPLIT_DECIMALS));
+    }
     for (const [key, decimals] of Object.entries(DECIMALS))
       params.set(key, round(view[key], decimals));
     if (view.highlight !== null) params.set("node", String(view.highlight));
-    return `#${params}`;
+    if (layers.length > 0) params.set("layers", layers.join(","));
+    return `#${params}`.replaceAll("%2C", ",");
   }
+
+  // The address of a world of a seed with layers on, as a link to it.
+  const seedLink = (seed, layers) => `#seed=${seed}${layers.length > 0 ? `&layers=${layers.join(",")}` : ""}`;
 
   // Writes hashes into the address some time after the last of a burst of changes.
   function writer(win) {
@@ -71,5 +127,5 @@ const Address = (() => {
     };
   }
 
-  return { read, format, writer };
+  return { read, format, seedLink, writer };
 })();

@@ -1,7 +1,8 @@
-// The page itself: reads its data, loads the generator, and ties the view, the legend, the hover
-// line, the address and the tools together. It opens on the world the address names, else on the
-// first map the page holds, else on seed 0. When the first world is painted, the document's
-// data-state reads "ready" (and the performance mark "world-painted" is set).
+// The page itself: reads its data, loads the generator, and ties the view, the layers, the
+// figures, the legend, the hover line, the comparison, the search and the address together. It
+// opens on the world the address names, else on the first map the page holds, else on seed 0;
+// with matches embedded and no world named, on their gallery. When the first world is painted,
+// the document's data-state reads "ready" (and the performance mark "world-painted" is set).
 "use strict";
 
 const App = (() => {
@@ -13,9 +14,15 @@ const App = (() => {
   let generator = null;
   let missing = [];
   let view = null;
+  let other = null; // the second world's view, while two are compared
   let legend = null;
   let hover = null;
   let messages = null;
+  let layers = null;
+  let figures = null;
+  let compare = null;
+  let search = null;
+  let pool = null;
   let world = null;
   const writeAddress = Address.writer(window);
 
@@ -23,34 +30,63 @@ const App = (() => {
     for (const problem of problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
   }
 
+  function missingText() {
+    return `The node list lacks ${missing.join(", ")}, which the generator places: ` +
+      "no seed's world can be shown or searched. Make the page in the game directory (worldtool page).";
+  }
+
+  // The world of a seed, or of a map file's bytes, as the page holds it.
+  const seedWorld = (seed) => World.make(generator.generate(seed), { seed }, [], generator.survey());
+  function mapWorld(name, bytes, embedded) {
+    const { cells, deviations } = generator.read(bytes);
+    return World.make(cells, { map: name, embedded }, deviations, generator.survey());
+  }
+  const embeddedBytes = (name) => data.maps.find((map) => map.name === name).bytes;
+
+  function title() {
+    const shown = World.title(world);
+    const compared = compare.state();
+    return compared ? `${shown} beside ${World.title(compared.b)}` : shown;
+  }
+
+  function writeTitle() {
+    byId("world-title").textContent = title();
+    document.title = `${title()} – Quillonmarsh world`;
+  }
+
+  function writeView() {
+    if (!world) return;
+    const compared = compare.state();
+    const comparison = compared && { source: compared.b.source, mode: compared.mode, split: compared.split };
+    writeAddress(Address.format(world.source, view.state(), layers.on(), comparison));
+  }
+
   function display(next) {
     world = next;
-    byId("world-title").textContent = World.title(world);
-    document.title = `${World.title(world)} – Quillonmarsh world`;
     const state = view.state();
     const kept = world.counts.has(state.highlight) ? state.highlight : null;
     legend.show(world, kept);
     if (kept !== state.highlight) view.setHighlight(kept);
+    figures.show(world);
     view.show(world);
     hover.show(null, null);
-  }
-
-  function sayMissing() {
-    messages.problem(`The node list lacks ${missing.join(", ")}, which the generator places: ` +
-      "no seed's world can be shown. Make the page in the game directory (worldtool page).");
+    const compared = compare.state();
+    if (compared) compare.show(world, compared.b, compared.mode, compared.split);
+    writeTitle();
+    showPane("world");
   }
 
   // The world of a seed; with the node list lacking the generator's nodes, only the reason.
   function showSeed(seed) {
     messages.clear();
     if (missing.length > 0) {
-      sayMissing();
+      messages.problem(missingText());
       return false;
     }
     byId("seed-input").value = String(seed);
     byId("seed-input").removeAttribute("aria-invalid");
     byId("map-choice").value = "";
-    display(World.make(generator.generate(seed), { seed }));
+    display(seedWorld(seed));
     return true;
   }
 
@@ -62,10 +98,10 @@ const App = (() => {
       say([problem]);
       return false;
     }
-    const { cells, deviations } = generator.read(bytes);
+    const shown = mapWorld(name, bytes, embedded);
     byId("map-choice").value = embedded ? name : "";
-    display(World.make(cells, { map: name, embedded }, deviations));
-    reportDeviations(name, deviations);
+    display(shown);
+    reportDeviations(name, shown.deviations);
     return true;
   }
 
@@ -81,10 +117,7 @@ const App = (() => {
       (d) => `${d.line}${d.token ? `:${d.token}` : ""}: ${d.kind}: ${d.message}`));
   }
 
-  function showEmbedded(name) {
-    const map = data.maps.find((entry) => entry.name === name);
-    return showMap(map.name, map.bytes, true);
-  }
+  const showEmbedded = (name) => showMap(name, embeddedBytes(name), true);
 
   // The world an address asks for; without one, the world shown, else the page's first.
   function open(wanted) {
@@ -94,10 +127,47 @@ const App = (() => {
     return data.maps.length > 0 ? showEmbedded(data.maps[0].name) : showSeed(FIRST_SEED);
   }
 
+  // The second world of a comparison, from { seed } or { map }, or null with the reason said.
+  function otherWorld(source) {
+    if ("map" in source) return mapWorld(source.map, embeddedBytes(source.map), true);
+    if (missing.length === 0) return seedWorld(source.seed);
+    messages.problem(missingText());
+    return null;
+  }
+
+  // Compares the world shown with the one `source` names, as `mode` shows them.
+  function startComparing(source, mode, split) {
+    const b = otherWorld(source);
+    if (!b) return;
+    byId("compare-mode").value = mode;
+    byId("compare-split").value = String(split);
+    byId("compare-split").hidden = mode !== "over";
+    byId("compare-end").hidden = false;
+    compare.show(world, b, mode, split);
+    writeTitle();
+    writeView();
+  }
+
+  function endComparing() {
+    compare.end();
+    byId("compare-split").hidden = true;
+    byId("compare-end").hidden = true;
+    writeTitle();
+    writeView();
+  }
+
   // Applies an address: its world, then its view; its problems are said after the world's own.
   function follow(hash) {
     const wanted = Address.read(hash, data.maps.map((map) => map.name), data.nodes.length);
-    if (open(wanted) && wanted.node !== undefined) highlight(wanted.node);
+    const opened = open(wanted);
+    if (opened && wanted.node !== undefined) highlight(wanted.node);
+    layers.set(wanted.layers);
+    if (opened && wanted.compare) {
+      const { world: source, mode, split = Number(byId("compare-split").value) } = wanted.compare;
+      startComparing(source, mode, split);
+    } else if (compare.state()) {
+      endComparing();
+    }
     view.place(wanted);
     say(wanted.problems);
   }
@@ -115,6 +185,27 @@ const App = (() => {
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
   const pick = (id) => highlight(view.state().highlight === id ? null : id);
 
+  // Shows the world ("world") or the search ("search").
+  function showPane(name) {
+    byId("world-pane").hidden = name !== "world";
+    byId("search-pane").hidden = name !== "search";
+    byId("show-world").setAttribute("aria-pressed", String(name === "world"));
+    byId("show-search").setAttribute("aria-pressed", String(name === "search"));
+  }
+
+  // A world's small picture for the gallery, a pixel a cell.
+  function paintThumbnail(canvas, seed) {
+    const cells = generator.generate(seed);
+    const context = canvas.getContext("2d");
+    const pixels = context.createImageData(World.SIZE, World.SIZE);
+    cells.forEach((id, at) => {
+      const [red, green, blue] = data.nodes[id].rgb;
+      const pixel = ((at % World.SIZE) * World.SIZE + Math.floor(at / World.SIZE)) * 4;
+      pixels.data.set([red, green, blue, 255], pixel);
+    });
+    context.putImageData(pixels, 0, 0);
+  }
+
   function setUpTools() {
     byId("seed-form").addEventListener("submit", (event) => {
       event.preventDefault();
@@ -126,12 +217,12 @@ const App = (() => {
       say([parsed.problem]);
     });
 
+    const mapOptions = () => [new Option("—", ""), ...data.maps.map((map) => new Option(map.name, map.name))];
     const choice = byId("map-choice");
-    const none = new Option("—", "");
-    choice.append(none, ...data.maps.map((map) => new Option(map.name, map.name)));
+    choice.append(...mapOptions());
     choice.addEventListener("change", () => choice.value && showEmbedded(choice.value));
-    byId("map-choice").hidden = data.maps.length === 0;
-    byId("map-choice").labels.forEach((label) => (label.hidden = data.maps.length === 0));
+    choice.hidden = data.maps.length === 0;
+    choice.labels.forEach((label) => (label.hidden = data.maps.length === 0));
     MapFiles.attach(document, byId("map-file"), byId("stage"), ({ name, bytes }) => showMap(name, bytes, false),
       (problem) => {
         messages.clear();
@@ -142,42 +233,98 @@ const App = (() => {
     byId("zoom-out").addEventListener("click", () => view.zoomBy(1 / KEY_FACTOR));
     byId("zoom-fit").addEventListener("click", () => view.fit());
     byId("export").addEventListener("click", () => world && PngExport.save(view.canvas, world, data.nodes));
+
+    const compareMap = byId("compare-map");
+    compareMap.append(...mapOptions());
+    compareMap.hidden = data.maps.length === 0;
+    compareMap.labels.forEach((label) => (label.hidden = data.maps.length === 0));
+    byId("compare-form").addEventListener("submit", (event) => {
+      event.preventDefault();
+      messages.clear();
+      const input = byId("compare-seed");
+      const mode = byId("compare-mode").value;
+      const split = Number(byId("compare-split").value);
+      if (compareMap.value) return startComparing({ map: compareMap.value }, mode, split);
+      const parsed = SeedText.parse(input.value);
+      input.toggleAttribute("aria-invalid", !("seed" in parsed));
+      if ("seed" in parsed) startComparing({ seed: parsed.seed }, mode, split);
+      else say([`the world to compare with: ${parsed.problem}, or a map`]);
+    });
+    byId("compare-split").addEventListener("input", (event) => {
+      compare.split(Number(event.target.value));
+      writeView();
+    });
+    byId("compare-end").addEventListener("click", endComparing);
+
+    byId("show-world").addEventListener("click", () => showPane("world"));
+    byId("show-search").addEventListener("click", () => showPane("search"));
   }
 
-  function start() {
+  function setUpSearch() {
+    const gallery = Gallery.create({
+      list: byId("gallery"), summary: byId("gallery-summary"), sortKey: byId("gallery-key"),
+      sortOrder: byId("gallery-order"), more: byId("gallery-more"), paint: paintThumbnail,
+    });
+    const searchMessages = Messages.create(byId("search-messages"));
+    search = Search.create({
+      messages: searchMessages,
+      gallery,
+      pool: () => pool || (pool = SearchPool.create(generator.module, navigator.hardwareConcurrency || 1,
+        (problem) => searchMessages.problem(`A search worker failed: ${problem}.`))),
+      refusal: () => (missing.length > 0 ? missingText() : null),
+    });
+    if (data.matches) search.load(data.matches.lines, data.matches.criteria);
+  }
+
+  async function start() {
     messages = Messages.create(byId("messages"));
     try {
       data = PageData.read(document);
-      generator = Generator.load(data.generator, data.nodes);
+      generator = Generator.load(await Bytes.gunzip(data.generator), data.nodes);
     } catch (error) {
       messages.problem(`The page cannot start: ${error.message}. Make it again with worldtool page.`);
       return;
     }
     missing = generator.missingNodes();
     view = View.create(byId("world"), data.nodes);
+    other = View.create(byId("world-b"), data.nodes);
+    compare = Compare.create({
+      view, other, stages: byId("stages"), stage: byId("stage-b"), panel: byId("differences"),
+      count: byId("difference-count"), list: byId("difference-list"), nodes: data.nodes,
+    });
+    layers = Layers.create(byId("layers"), [view, other], (shown) => (shown === view ? world : compare.state()?.b),
+      writeView);
+    figures = Figures.create(byId("figures"));
     legend = Legend.create(byId("legend"), data.nodes, pick);
     hover = HoverText.create(byId("hover"), data.nodes);
-    Gestures.attach(view, (cell) => hover.show(world, cell));
-    view.onChange((state) => world && writeAddress(Address.format(world.source, state)));
+    const name = (cell) => hover.show(world, cell, compare.state()?.b);
+    Gestures.attach(view, name);
+    Gestures.attach(other, name);
+    view.onChange(writeView);
     setUpTools();
+    setUpSearch();
+    const named = location.hash.length > 1;
     follow(location.hash);
+    if (data.matches && !named) showPane("search");
     // A map shown at first says nothing of seeds; without a world, showing a seed has said it.
-    if (missing.length > 0 && world) sayMissing();
+    if (missing.length > 0 && world) messages.problem(missingText());
     window.addEventListener("hashchange", () => follow(location.hash));
-    // The canvas takes its size once the page is laid out, in the first frame, and the view paints
-    // there; that frame shows the first world.
+    // Each canvas takes its size once the page is laid out, in the first frame, and its view
+    // paints there; that frame shows the first world.
     let painted = false;
-    new ResizeObserver(([entry]) => {
-      view.resize(entry);
+    const views = new Map([[byId("world"), view], [byId("world-b"), other]]);
+    const sizes = new ResizeObserver((entries) => {
+      for (const entry of entries) views.get(entry.target).resize(entry);
       if (painted) return;
       painted = true;
       performance.mark("world-painted");
       document.documentElement.dataset.state = "ready";
-    }).observe(byId("world"), { box: "device-pixel-content-box" });
+    });
+    for (const canvas of views.keys()) sizes.observe(canvas, { box: "device-pixel-content-box" });
   }
 
   start();
 
   // For the page's tests and its benchmark, which read what the page shows and made.
-  return { view: () => view, world: () => world, generator: () => generator };
+  return { view: () => view, other: () => other, world: () => world, generator: () => generator };
 })();

@@ -1,5 +1,6 @@
 // Bytes and text. The page's data carries bytes as strings of one character per byte (names and
-// maps need not be UTF-8) and the generator as base64; names are shown decoded as UTF-8.
+// maps need not be UTF-8) and the generator as base64 of its gzip-compressed bytes; names are
+// shown decoded as UTF-8.
 "use strict";
 
 const Bytes = (() => {
@@ -17,6 +18,13 @@ const Bytes = (() => {
     return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : fromByteString(atob(text));
   }
 
+  // The bytes that gzip-compressed `bytes` hold, by the browser's own decompression. Streamed
+  // from memory: a Blob's stream is read through the browser's own process, several times slower.
+  async function gunzip(bytes) {
+    const stream = new Response(bytes).body.pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
   // Invalid sequences show as the replacement character, never as anything else.
   function toText(bytes) {
     return utf8.decode(bytes);
@@ -28,5 +36,5 @@ const Bytes = (() => {
     return `"${shown}"`;
   }
 
-  return { fromByteString, fromBase64, toText, quoted };
+  return { fromByteString, fromBase64, gunzip, toText, quoted };
 })();

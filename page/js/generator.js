@@ -1,13 +1,15 @@
-// The programs' generator, node registry and map reader compiled to WebAssembly: the page's one
-// way to make a world's cells, from a seed or from a map file's bytes. The module's registry holds
-// the page's node list in id order, so its ids are the page's.
+// The programs' generator, node registry, map reader and survey compiled to WebAssembly: the
+// page's one way to make a world's cells, from a seed or from a map file's bytes, and to say what
+// worldtool info says of it. The module's registry holds the page's node list in id order, so its
+// ids are the page's.
 "use strict";
 
 const Generator = (() => {
   const CELLS = 50 * 50;
 
-  // Compiles the module (a small one: compiled at once, on this thread) and registers the nodes.
-  function load(moduleBytes, nodes) {
+  // An instance of the module, with its buffers: the page's and each search worker's. It uses
+  // nothing outside itself, for its text is also put into the workers' code.
+  function connect(module) {
     const imports = {
       wasi_snapshot_preview1: {
         proc_exit(status) {
@@ -17,20 +19,30 @@ const Generator = (() => {
       // Views of the memory are made afresh after every call, so a growth needs no notice.
       env: { emscripten_notify_memory_growth() {} },
     };
-    const instance = new WebAssembly.Instance(new WebAssembly.Module(moduleBytes), imports);
-    const api = instance.exports;
+    const api = new WebAssembly.Instance(module, imports).exports;
     api.__wasm_call_ctors();
-
-    // The memory may grow during a call, which replaces its buffer: views are made afresh.
-    function put(bytes) {
-      const at = api.inputBuffer(bytes.length);
-      new Uint8Array(api.memory.buffer, at, bytes.length).set(bytes);
-    }
-
     const decoder = new TextDecoder();
-    function answer(size) {
-      return size > 0 ? decoder.decode(new Uint8Array(api.memory.buffer, api.outputText(), size)) : "";
-    }
+    return {
+      api,
+      // The memory may grow during a call, which replaces its buffer: views are made afresh.
+      put(bytes) {
+        const at = api.inputBuffer(bytes.length);
+        new Uint8Array(api.memory.buffer, at, bytes.length).set(bytes);
+      },
+      // The text of the last answer, `size` bytes.
+      answer(size) {
+        return size > 0 ? decoder.decode(new Uint8Array(api.memory.buffer, api.outputText(), size)) : "";
+      },
+      ints(at, count) {
+        return new Int32Array(api.memory.buffer, at, count).slice();
+      },
+    };
+  }
+
+  // Compiles the module (a small one: compiled at once, on this thread) and registers the nodes.
+  function load(moduleBytes, nodes) {
+    const module = new WebAssembly.Module(moduleBytes);
+    const { api, put, answer, ints } = connect(module);
 
     // The module's own log lines go to the browser's console, as the programs' go to theirs.
     function passLog() {
@@ -47,9 +59,7 @@ const Generator = (() => {
       return { result, text };
     }
 
-    function cells() {
-      return new Int32Array(api.memory.buffer, api.worldCells(), CELLS).slice();
-    }
+    const cells = () => ints(api.worldCells(), CELLS);
 
     for (const node of nodes) {
       put(node.nameBytes);
@@ -60,6 +70,13 @@ const Generator = (() => {
     function missingNodes() {
       const { text } = ask(api.missingNodes);
       return text === "" ? [] : text.split(", ");
+    }
+
+    // What worldtool info --json says of the world made last, from "nodes" to "trees", as
+    // `figures`, and each cell's marks for the layers (see Layers).
+    function survey() {
+      const { text } = ask(api.surveyWorld);
+      return { figures: JSON.parse(text), marks: ints(api.surveyMarks(), CELLS) };
     }
 
     // The cells of the world of `seed`, as worldtool generate --seed writes them.
@@ -82,8 +99,8 @@ const Generator = (() => {
       return { cells: cells(), deviations };
     }
 
-    return { missingNodes, generate, read };
+    return { module, missingNodes, survey, generate, read };
   }
 
-  return { load };
+  return { connect, load };
 })();

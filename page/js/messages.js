@@ -13,7 +13,8 @@ const Messages = (() => {
       element.append(paragraph);
     }
 
-    function details(summary, lines) {
+    // A list of lines, the first DETAILS_SHOWN of them shown; `whole` names where to see them all.
+    function details(summary, lines, whole = "worldtool info") {
       const box = document.createElement("details");
       const heading = document.createElement("summary");
       heading.textContent = summary;
@@ -25,7 +26,7 @@ const Messages = (() => {
       }
       if (lines.length > DETAILS_SHOWN) {
         const item = document.createElement("li");
-        item.textContent = `… and ${lines.length - DETAILS_SHOWN} more (worldtool info lists them all)`;
+        item.textContent = `… and ${lines.length - DETAILS_SHOWN} more (${whole} lists them all)`;
         list.append(item);
       }
       box.append(heading, list);

@@ -1,5 +1,7 @@
 // The data worldtool page put into this file: the node list of its game directory (index = id),
-// the maps it was given and the generator module, read as JSON from the page's data element.
+// the maps it was given, the generator module (gzip-compressed) and, when it was given a file of find's matches,
+// their lines with the criteria of the search (null when the file does not say), read as JSON
+// from the page's data element.
 "use strict";
 
 const PageData = (() => {
@@ -24,7 +26,12 @@ const PageData = (() => {
     const element = doc.getElementById("page-data");
     if (!element) throw new Error("the page has no data element");
     const data = JSON.parse(element.textContent);
-    return { nodes: data.nodes.map(node), maps: data.maps.map(map), generator: Bytes.fromBase64(data.generator) };
+    return {
+      nodes: data.nodes.map(node),
+      maps: data.maps.map(map),
+      generator: Bytes.fromBase64(data.generator),
+      matches: data.matches ? { ...data.matches, criteria: JSON.parse(data.matches.criteria) } : null,
+    };
   }
 
   return { read };

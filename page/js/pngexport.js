@@ -52,14 +52,7 @@ const PngExport = (() => {
   }
 
   function save(viewCanvas, world, nodes) {
-    draw(viewCanvas, world, nodes).toBlob((blob) => {
-      const url = URL.createObjectURL(blob);
-      const link = document.createElement("a");
-      link.href = url;
-      link.download = fileName(world);
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(url), 60000);
-    }, "image/png");
+    draw(viewCanvas, world, nodes).toBlob((blob) => SaveFile.save(blob, fileName(world)), "image/png");
   }
 
   return { save };

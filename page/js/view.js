@@ -209,6 +209,17 @@ const View = (() => {
         changed();
       },
 
+      // Takes another view's state (zoom, centre, fitting and highlight): for a view kept in
+      // step with another.
+      follow(other) {
+        ({ zoom, x: centreX, y: centreY, fitted } = other);
+        if (other.highlight !== highlight) {
+          highlight = other.highlight;
+          pictureStale = true;
+        }
+        changed();
+      },
+
       // Adds a layer: `draw(context, cellBox)` paints over the cells each time the view is painted,
       // cellBox(x, y) giving where a cell lies in device pixels.
       addLayer(draw) {

@@ -1,12 +1,14 @@
 // A world as the page holds it: the cells as node ids (-1 where a map file reaches no cell),
-// column-major like the map file, with where it came from and the count of each node.
+// column-major like the map file, with where it came from, the count of each node, and what
+// worldtool info says of it (its figures) with each cell's marks for the layers.
 "use strict";
 
 const World = (() => {
   const SIZE = 50;
 
-  // `source` is { seed } or { map: name, embedded }; `deviations` those of a map file.
-  function make(cells, source, deviations = []) {
+  // `source` is { seed } or { map: name, embedded }; `deviations` those of a map file;
+  // `survey` is the generator's { figures, marks } of these cells.
+  function make(cells, source, deviations, survey) {
     const byId = []; // counted in a plain array, then kept as a map of the ids present
     let empty = 0;
     for (const id of cells) {
@@ -15,7 +17,8 @@ const World = (() => {
     }
     const counts = new Map();
     byId.forEach((count, id) => counts.set(id, count));
-    return { cells, source, deviations, counts, empty, at: (x, y) => cells[x * SIZE + y] };
+    const { figures, marks } = survey;
+    return { cells, source, deviations, counts, empty, figures, marks, at: (x, y) => cells[x * SIZE + y] };
   }
 
   // Each node the world holds, in id order, with its count: what a legend lists.

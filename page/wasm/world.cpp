@@ -1,5 +1,7 @@
 // The world the page shows, made here by the programs' own code: the generator for a seed, the
 // map reader and the format check for a map file. The script reads the cells as node ids.
+#include "page/wasm/world.h"
+
 #include "page/wasm/exchange.h"
 
 #include "core/load.h"
@@ -25,6 +27,8 @@ void publishCells() {
 }
 
 } // namespace
+
+const Map& shownWorld() { return world; }
 
 PAGE_EXPORT const int32_t* worldCells() { return cells; }
 

@@ -142,11 +142,11 @@ class Browser:
     def state(self):
         return self.run("return App.view().state()")
 
-    def canvas_pixels(self):
-        """The canvas as the browser painted it, read back from a screenshot, as an RGB image."""
+    def canvas_pixels(self, element_id="world"):
+        """The canvas (or another element) as the browser painted it, read back from a
+        screenshot, as an RGB image."""
         from PIL import Image
-        image = Image.open(io.BytesIO(self.element("world").screenshot_as_png)).convert("RGB")
-        return image
+        return Image.open(io.BytesIO(self.element(element_id).screenshot_as_png)).convert("RGB")
 
     def page_cells(self):
         """The cells of the world the page shows, cells[x][y] as node ids, -1 for none."""

@@ -3,7 +3,6 @@ equal, cell for cell, the map that `worldtool generate --seed` writes. The group
 2,007 seeds: both ends of the signed 32-bit range, the seeds around 0, the seeds whose tree search
 ends early, and seeds spread over the whole range."""
 
-import concurrent.futures
 import os
 import sys
 
@@ -17,24 +16,16 @@ SPREAD_GROUPS = 4
 PAGE_BATCH = 100  # seeds generated in the page per round trip
 
 
-def spread(group):
-    """SPREAD seeds evenly over the whole range, each group offset from the others."""
-    step = (INT32_MAX - INT32_MIN) // SPREAD
-    return [INT32_MIN + group * 7919 + i * step for i in range(SPREAD)]
-
-
 GROUPS = [
     ("range-ends", list(range(INT32_MIN, INT32_MIN + 100)) + list(range(INT32_MAX - 99, INT32_MAX + 1))),
     ("around-zero", list(range(-100, 101))),
     ("tree-search-ends-early", [3947, 4559, 5434, 6299, 7617, 9704]),
-] + [(f"spread-{group}", spread(group)) for group in range(SPREAD_GROUPS)]
+] + [(f"spread-{group}", pt.spread(SPREAD, group * 7919)) for group in range(SPREAD_GROUPS)]
 
 
 def reference_worlds(context, seeds):
-    """worldtool generate's map of each seed, one process per seed, as many at once as there are cores."""
-    workers = len(os.sched_getaffinity(0))
-    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        return dict(zip(seeds, pool.map(context.generated, seeds)))
+    """worldtool generate's map of each seed."""
+    return dict(zip(seeds, pt.parallel(context.generated, seeds)))
 
 
 def page_worlds(browser, seeds):

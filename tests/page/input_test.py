@@ -5,7 +5,6 @@ list that lacks the generator's nodes."""
 
 import json
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -104,33 +103,8 @@ def check_map_shown(context, browser, path, title):
                  str(info["no_node"]), "cells without a node in the legend")
 
 
-def clean_map(context):
-    context.worldtool("generate", "--seed", "1400")
-    with open(context.game.path("world/map"), "rb") as generated:
-        return generated.read()
-
-
-def damage(kind, text):
-    """A map file's bytes damaged as a hand edit, a crash or a wrong tool would."""
-    lines = text.split(b"\n")
-    damages = {
-        "twenty-lines": lambda: b"\n".join(lines[:20]) + b"\n",
-        "short-lines": lambda: b"\n".join(line[:40] for line in lines),
-        "extra-tokens": lambda: b"\n".join(line + b"3 3 3 " if line else line for line in lines),
-        "crlf-endings": lambda: text.replace(b"\n", b"\r\n"),
-        "letters": lambda: text.replace(b"4 ", b"x4 ", 30),
-        "over-long-tokens": lambda: text.replace(b" 1 ", b" 000001 ", 12),
-        "nul-bytes": lambda: text.replace(b"4 ", b"\x004 ", 20),
-        "no-final-line-feed": lambda: text.rstrip(b"\n").rstrip(b" "),
-        "unknown-ids": lambda: text.replace(b" 4 ", b" 57 ", 9).replace(b" 1 ", b" 999 ", 4).replace(b" 2 ", b" -3 ", 2),
-        "empty": lambda: b"",
-        "binary": lambda: random.Random(11).randbytes(9000),
-    }
-    return damages[kind]()
-
-
 def embedded_damaged(context, kind):
-    context.game.write("world/damaged.map", damage(kind, clean_map(context)))
+    context.game.write("world/damaged.map", pt.damage(kind, pt.clean_map(context)))
     browser = context.open(context.page("world/damaged.map"))
     check_map_shown(context, browser, "world/damaged.map", "Map world/damaged.map")
     pt.check_page_kept_to_itself(browser, context.game.path("world/world.html"))
@@ -148,7 +122,7 @@ def open_file(browser, path):
 @pt.case("opened-map-file-shows-as-the-viewer-reads-it")
 def opened_map(context):
     browser = context.open(context.page(), "#seed=1")
-    path = context.game.write("world/opened.map", damage("unknown-ids", clean_map(context)))
+    path = context.game.write("world/opened.map", pt.damage("unknown-ids", pt.clean_map(context)))
     open_file(browser, path)
     browser.wait(lambda: browser.text("world-title") == "Map opened.map", "the opened map",
                  give_up=browser.page_problems)
@@ -167,7 +141,7 @@ def too_large(context):
 
 @pt.case("several-maps-given-are-each-shown-from-the-map-list")
 def several_maps(context):
-    first = context.game.write("world/first.map", clean_map(context))
+    first = context.game.write("world/first.map", pt.clean_map(context))
     context.worldtool("generate", "--seed", "77", "-o", "world/second.map")
     browser = context.open(context.page("world/first.map", "world/second.map"))
     names = browser.run("return [...document.getElementById('map-choice').options].map((o) => o.textContent)")

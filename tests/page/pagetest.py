@@ -8,7 +8,11 @@ A case fails (never skips) when the browser or its driver is missing.
 """
 
 import argparse
+import concurrent.futures
+import json
+import math
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -139,14 +143,23 @@ class Context:
 
     def generated(self, seed):
         """The cells `worldtool generate --seed` writes for a seed."""
-        path = self.game.path(f"world/seed-{seed}.map")
-        self.worldtool("generate", "--seed", str(seed), "-o", path)
-        with open(path) as reference:
+        with open(self.seed_map(seed)) as reference:
             return parse_map(reference.read())
 
-    def page(self, *maps, name="world/world.html"):
-        """Writes the page with the maps given (none: worldtool's default) and returns its path."""
-        self.worldtool("page", "-o", name, *maps)
+    def info(self, path):
+        """What `worldtool info --json` says of a map file."""
+        return json.loads(self.worldtool("info", "--json", path, expect=None).stdout)
+
+    def seed_map(self, seed):
+        """The map file `worldtool generate --seed` writes for a seed; its path."""
+        path = self.game.path(f"world/seed-{seed}.map")
+        self.worldtool("generate", "--seed", str(seed), "-o", path)
+        return path
+
+    def page(self, *maps, name="world/world.html", matches=None):
+        """Writes the page with the maps given (none: worldtool's default), and the matches file
+        when one is given, and returns its path."""
+        self.worldtool("page", "-o", name, *(["--matches", matches] if matches else []), *maps)
         return self.game.path(name)
 
     def open(self, path, hash_text="", window=WINDOW, scale=1):
@@ -196,6 +209,67 @@ def cell_centres(state, width, height, ratio=1):
                 continue
             centres[(x, y)] = (int(px), int(py))
     return centres
+
+
+def clean_map(context):
+    """The map of seed 1400, written as world/map; its bytes."""
+    context.worldtool("generate", "--seed", "1400")
+    with open(context.game.path("world/map"), "rb") as generated:
+        return generated.read()
+
+
+def damage(kind, text):
+    """A map file's bytes damaged as a hand edit, a crash or a wrong tool would."""
+    lines = text.split(b"\n")
+    damages = {
+        "twenty-lines": lambda: b"\n".join(lines[:20]) + b"\n",
+        "short-lines": lambda: b"\n".join(line[:40] for line in lines),
+        "extra-tokens": lambda: b"\n".join(line + b"3 3 3 " if line else line for line in lines),
+        "crlf-endings": lambda: text.replace(b"\n", b"\r\n"),
+        "letters": lambda: text.replace(b"4 ", b"x4 ", 30),
+        "over-long-tokens": lambda: text.replace(b" 1 ", b" 000001 ", 12),
+        "nul-bytes": lambda: text.replace(b"4 ", b"\x004 ", 20),
+        "no-final-line-feed": lambda: text.rstrip(b"\n").rstrip(b" "),
+        "unknown-ids": lambda: text.replace(b" 4 ", b" 57 ", 9).replace(b" 1 ", b" 999 ", 4).replace(b" 2 ", b" -3 ", 2),
+        "empty": lambda: b"",
+        "binary": lambda: random.Random(11).randbytes(9000),
+    }
+    return damages[kind]()
+
+
+def spread(count, offset=0):
+    """`count` seeds evenly over the whole signed 32-bit range, shifted by `offset`."""
+    step = (2**31 - 1 + 2**31) // count
+    return [-2**31 + offset + i * step for i in range(count)]
+
+
+def parallel(function, items):
+    """function(item) for each item, as many at once as there are cores: for the reference side,
+    one real worldtool process per item."""
+    with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
+        return list(pool.map(function, items))
+
+
+class CellEdges:
+    """Where each cell's edges lie on a canvas of width x height device pixels, `ratio` of them to
+    a CSS pixel, by the view's zoom and centre: a cell's first pixel along an axis is the first
+    whose centre lies in it. For pixels sampled just inside a side of a cell."""
+
+    def __init__(self, state, width, height, ratio):
+        self.zoom = state["zoom"] * ratio
+        self.origin = (width / 2 - state["x"] * self.zoom, height / 2 - state["y"] * self.zoom)
+
+    def first(self, axis, index):
+        return math.ceil(self.origin[axis] + index * self.zoom - 0.5)
+
+    def inside(self, x, y, side, depth):
+        """The pixel `depth` pixels inside the middle of one side ("left", "right", "top",
+        "bottom") of cell (x, y)."""
+        left, right = self.first(0, x), self.first(0, x + 1) - 1
+        top, bottom = self.first(1, y), self.first(1, y + 1) - 1
+        middle = ((left + right) // 2, (top + bottom) // 2)
+        return {"left": (left + depth, middle[1]), "right": (right - depth, middle[1]),
+                "top": (middle[0], top + depth), "bottom": (middle[0], bottom - depth)}[side]
 
 
 def expected_colour(nodes, node_id):

@@ -1,6 +1,6 @@
 """Takes the README's picture of the world page, docs/world-page.png, with the tests' browser:
-the page made by worldtool in a copy of the game directory, showing seed 1400 with the pointer
-on a cell. Run it by hand when the page's looks change:
+the page made by worldtool in a copy of the game directory, showing seed 1400 with its lakes,
+trunks and longest flat stretch marked and the pointer on a cell. Run it by hand when the page's looks change:
     /usr/bin/python3 tests/page/take_screenshot.py [BUILD_DIR (default build)]"""
 
 import os
@@ -26,7 +26,7 @@ def main():
         subprocess.run([os.path.join(build, "worldtool", "worldtool"), "page"], cwd=game, check=True, capture_output=True)
         browser = Browser(WINDOW)
         try:
-            browser.open(os.path.join(game, "world", "world.html"), "#seed=1400")
+            browser.open(os.path.join(game, "world", "world.html"), "#seed=1400&layers=lakes,trees,flat")
             from selenium.webdriver.common.actions.action_builder import ActionBuilder
             actions = ActionBuilder(browser.driver)
             actions.pointer_action.move_to_location(*POINTED)

@@ -203,6 +203,15 @@ const BadSet BAD_SETS[] = {
          return files;
      },
      {"merge: shard-1.txt does not end with a shard line", "merge: shard 1 of 4 is missing"}},
+    // Criteria that find never writes, in a line otherwise as it writes them.
+    {"AShardLineOfCriteriaFindNeverTakes",
+     [](const GameDir& d) {
+         std::vector<std::string> files = shards(d, {0, 1, 2, 3});
+         std::string text = d.read(files[1]);
+         d.write(files[1], text.replace(text.rfind("--lakes 2"), 9, "--lakes 2 --bogus 1"));
+         return files;
+     },
+     {"merge: shard-1.txt does not end with a shard line", "merge: shard 1 of 4 is missing"}},
     {"AnEmptyFile",
      [](const GameDir& d) {
          std::vector<std::string> files = shards(d, {0, 2, 3});

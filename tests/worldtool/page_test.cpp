@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const std::string DATA_OPEN = "<script type=\"application/json\" id=\"page-data\">";
@@ -89,17 +91,113 @@ TEST(Page, NoNameOrMapEndsTheDataElementEarly) {
     EXPECT_NE(data.find("\"\\u003c/SCRIPT>\\u003c!-- 1 2 \\u000a\""), std::string::npos);
 }
 
+// A find --json run over a few thousand seeds, as a file: its match lines and, when asked, the
+// shard line it ends with.
+std::string foundJson(const GameDir& dir, const std::vector<std::string>& criteria, bool shardLine) {
+    std::vector<std::string> args = std::vector<std::string>{"find", "--json", "--from", "0", "--to", "2999"} + criteria;
+    if (shardLine)
+        args = args + std::vector<std::string>{"--shard", "0/1"};
+    Outcome outcome = worldtool(dir, args);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    return outcome.out;
+}
+
+// The page's JSON strings of a list of lines: each quoted, with the quotes inside escaped.
+std::string quotedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        std::string quoted;
+        for (char c : line)
+            quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        text += (text.empty() ? "\"" : ",\"") + quoted + "\"";
+    }
+    return text;
+}
+
+TEST(Page, ListsTheMatchesOfAFindRunWithTheCriteriaOfItsShardLine) {
+    GameDir dir;
+    std::string found = foundJson(dir, {"--lakes", "2", "--min-ore", "8"}, true);
+    std::vector<std::string> lines = linesOf(found);
+    ASSERT_GT(lines.size(), 2u);
+    dir.write("found.jsonl", found);
+    Outcome outcome = worldtool(dir, {"page", "--matches", "found.jsonl"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(", " + std::to_string(lines.size() - 1) + " matches"), std::string::npos) << outcome.err;
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_TRUE(isJson(data)) << data.substr(0, 200);
+    lines.pop_back(); // the shard line gives the criteria and is no match
+    EXPECT_NE(data.find("\"matches\":{\"lines\":[" + quotedLines(lines) + "],\"criteria\":\"{\\\"lakes\\\":2,"
+                        "\\\"min_ore\\\":8}\"}"),
+              std::string::npos)
+        << data.substr(0, 400);
+}
+
+TEST(Page, ListsMatchesWithoutAShardLineWithTheirCriteriaUnknown) {
+    GameDir dir;
+    std::string found = foundJson(dir, {"--trees", "2"}, false);
+    dir.write("found.jsonl", found);
+    ASSERT_EQ(worldtool(dir, {"page", "--matches", "found.jsonl"}).exitCode, 0);
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_NE(data.find("\"matches\":{\"lines\":[" + quotedLines(linesOf(found)) + "],\"criteria\":null}"),
+              std::string::npos);
+}
+
+// A mistake, the files it needs and the error line that names it.
 struct PageFailure {
     const char* what;
+    std::function<void(const GameDir&)> prepare;
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
 };
 
+void nothing(const GameDir&) {}
+
+// Writes found.jsonl: the text made from a find --json run over a few thousand seeds for
+// --lakes 2 (its match lines and its shard line), and the shard line alone.
+std::function<void(const GameDir&)> matchesFile(
+    const std::function<std::string(const std::string& found, const std::string& shardLine)>& text) {
+    return [text](const GameDir& dir) {
+        std::string found = foundJson(dir, {"--lakes", "2"}, true);
+        dir.write("found.jsonl", text(found, linesOf(found).back() + "\n"));
+    };
+}
+
+const std::vector<std::string> WITH_MATCHES = {"page", "--matches", "found.jsonl"};
+
 const PageFailure PAGE_FAILURES[] = {
-    {"MissingMap", {"page", "none.map"}, "page: cannot read none.map: No such file or directory"},
-    {"MapIsADirectory", {"page", "world"}, "page: cannot read world: Is a directory"},
-    {"DefaultMapIsADirectory", {"page"}, "page: cannot read world/map: Is a directory"},
-    {"OutputDirectoryMissing", {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
+    {"MissingMap", nothing, {"page", "none.map"}, "page: cannot read none.map: No such file or directory"},
+    {"MapIsADirectory", nothing, {"page", "world"}, "page: cannot read world: Is a directory"},
+    {"DefaultMapIsADirectory", [](const GameDir& d) { d.write("world/map/inside", ""); }, {"page"},
+     "page: cannot read world/map: Is a directory"},
+    {"OutputDirectoryMissing", nothing, {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
+    {"MissingMatches", nothing, WITH_MATCHES, "page: cannot read found.jsonl: No such file or directory"},
+    // A matches file that is not find --json's output: the line and the reason named.
+    {"MatchesAsText", matchesFile([](const std::string&, const std::string&) {
+         return "seed 5: lakes 2, trees 4, ore 10, longest flat 7\n";
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line of find --json, nor the shard line that ends one shard's"},
+    {"AMatchLineCutShort",
+     matchesFile([](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); }),
+     WITH_MATCHES, "page: found.jsonl:2: not a match line"},
+    {"MatchesWithCarriageReturns", matchesFile([](const std::string& found, const std::string&) {
+         std::string text;
+         for (const std::string& line : linesOf(found))
+             text += line + "\r\n";
+         return text;
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"MatchesAfterAnEmptyLine", matchesFile([](const std::string& found, const std::string&) { return "\n" + found; }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"AMatchWithAFigureChanged", matchesFile([](const std::string& found, const std::string&) {
+         std::string text = found;
+         return text.replace(text.find("\"lakes\":2"), 9, "\"lakes\":02");
+     }),
+     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+    {"ShardLinesOfTwoSearches", matchesFile([](const std::string& found, const std::string& shardLine) {
+         std::string other = shardLine;
+         return found + other.replace(other.find("\"lakes\":2"), 9, "\"lakes\":3");
+     }),
+     WITH_MATCHES, "a shard of a search for {\"lakes\":3}, not {\"lakes\":2} as line "},
 };
 
 class PageFails : public testing::TestWithParam<PageFailure> {};
@@ -108,8 +206,7 @@ TEST_P(PageFails, WithOneErrorLineAndTheOldPageKept) {
     const PageFailure& failure = GetParam();
     GameDir dir;
     dir.write("world/world.html", "previous");
-    if (std::string(failure.what) == "DefaultMapIsADirectory")
-        dir.write("world/map/inside", "");
+    failure.prepare(dir);
     Outcome outcome = worldtool(dir, failure.args);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;

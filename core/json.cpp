@@ -1,5 +1,22 @@
 // The JSON writer.
-#include "worldtool/json.h"
+#include "core/json.h"
+
+#include <charconv>
+#include <cstring>
+
+void JsonWriter::put(char c) {
+    if (text)
+        *text += c;
+    else
+        std::fputc(c, stream);
+}
+
+void JsonWriter::put(const char* data, size_t size) {
+    if (text)
+        text->append(data, size);
+    else
+        std::fwrite(data, 1, size, stream);
+}
 
 void JsonWriter::separate() {
     if (afterKey) {
@@ -8,19 +25,19 @@ void JsonWriter::separate() {
     }
     if (!empty.empty()) {
         if (!empty.back())
-            std::fputc(',', out);
+            put(',');
         empty.back() = false;
     }
 }
 
 void JsonWriter::open(char bracket) {
     separate();
-    std::fputc(bracket, out);
+    put(bracket);
     empty.push_back(true);
 }
 
 void JsonWriter::close(char bracket) {
-    std::fputc(bracket, out);
+    put(bracket);
     empty.pop_back();
 }
 
@@ -46,43 +63,48 @@ JsonWriter& JsonWriter::endArray() {
 
 JsonWriter& JsonWriter::key(const char* name) {
     string(name);
-    std::fputc(':', out);
+    put(':');
     afterKey = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::number(long long value) {
     separate();
-    std::fprintf(out, "%lld", value);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    put(digits, static_cast<size_t>(end - digits));
     return *this;
 }
 
-JsonWriter& JsonWriter::string(const std::string& text) {
+JsonWriter& JsonWriter::string(const std::string& value) {
+    static const char HEX[] = "0123456789abcdef";
     separate();
-    std::fputc('"', out);
-    for (unsigned char c : text) {
+    put('"');
+    for (unsigned char c : value) {
         if (c == '"' || c == '\\') {
-            std::fputc('\\', out);
-            std::fputc(c, out);
+            put('\\');
+            put(static_cast<char>(c));
         } else if (c < 0x20 || c >= 0x7f) {
             // Bytes past ASCII too: names and tokens need not be UTF-8.
-            std::fprintf(out, "\\u%04x", c);
+            const char escape[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xf]};
+            put(escape, sizeof escape);
         } else {
-            std::fputc(c, out);
+            put(static_cast<char>(c));
         }
     }
-    std::fputc('"', out);
+    put('"');
     return *this;
 }
 
 JsonWriter& JsonWriter::boolean(bool value) {
     separate();
-    std::fputs(value ? "true" : "false", out);
+    const char* word = value ? "true" : "false";
+    put(word, std::strlen(word));
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     separate();
-    std::fputs("null", out);
+    put("null", 4);
     return *this;
 }

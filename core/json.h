@@ -1,6 +1,8 @@
-// Writing JSON text to a stream as it is made: objects and arrays opened and closed in order, the
-// commas between members placed by the writer, strings escaped so that any byte of a name or
-// token stays valid JSON. Nothing is kept but which containers are open.
+// Writing JSON text as it is made, to a stream or into a string: objects and arrays opened and
+// closed in order, the commas between members placed by the writer, strings escaped so that any
+// byte of a name or token stays valid JSON. Nothing is kept but which containers are open, so a
+// stream of any length is written in the same small memory. Needs no printf: the world page's
+// module writes the same JSON as the programs.
 #pragma once
 
 #include <cstdio>
@@ -9,7 +11,9 @@
 
 class JsonWriter {
 public:
-    explicit JsonWriter(FILE* out) : out(out) {}
+    explicit JsonWriter(FILE* out) : stream(out) {}
+    // Appends to `out`.
+    explicit JsonWriter(std::string& out) : text(&out) {}
 
     JsonWriter& beginObject();
     JsonWriter& endObject();
@@ -28,8 +32,11 @@ private:
     void separate();
     void open(char bracket);
     void close(char bracket);
+    void put(char c);
+    void put(const char* data, size_t size);
 
-    FILE* out;
+    FILE* stream = nullptr;
+    std::string* text = nullptr;
     std::vector<bool> empty; // per open container: whether anything is in it yet
     bool afterKey = false;
 };

@@ -1,0 +1,107 @@
+// Two worlds compared: side by side, or the second over the first, shown right of a split that a
+// slider moves; either way both views zoom and move together. The cells in which they differ are
+// ringed on both and listed, counted and named as worldtool diff lists them.
+"use strict";
+
+const Compare = (() => {
+  const SIZE = World.SIZE;
+  const MODES = ["side", "over"];
+  const RINGS = ["#000000", "#ffff00"]; // outside in, each a line wide
+  const LINE_SHARE = 1 / 10;
+
+  const nameOf = (nodes, id) => (id < 0 ? "(no node)" : nodes[id].name);
+
+  // The cells in which `b` differs from `a`, in diff's order (column by column), and diff's lines
+  // for them: "(x, y): A -> B", then the count.
+  function differences(a, b, nodes) {
+    const cells = [];
+    const lines = [];
+    for (let at = 0; at < SIZE * SIZE; at++) {
+      if (a.cells[at] === b.cells[at]) continue;
+      const x = Math.floor(at / SIZE);
+      const y = at % SIZE;
+      cells.push({ x, y });
+      lines.push(`(${x}, ${y}): ${nameOf(nodes, a.cells[at])} -> ${nameOf(nodes, b.cells[at])}`);
+    }
+    const count = cells.length === 1 ? "1 cell differs" : `${cells.length} cells differ`;
+    return { cells, lines, count };
+  }
+
+  function ring(context, box, line) {
+    RINGS.forEach((colour, inset) => {
+      const left = box.left + inset * line;
+      const top = box.top + inset * line;
+      const width = box.width - 2 * inset * line;
+      const height = box.height - 2 * inset * line;
+      context.fillStyle = colour;
+      context.fillRect(left, top, width, line);
+      context.fillRect(left, top + height - line, width, line);
+      context.fillRect(left, top, line, height);
+      context.fillRect(left + width - line, top, line, height);
+    });
+  }
+
+  // `view` shows the first world, `other` the second on the canvas of `stage`, within `stages`;
+  // the differences go to `panel` (its count to `count`, its list into `list`).
+  function create({ view, other, stages, stage, panel, count, list, nodes }) {
+    let shown = null; // { a, b, mode, split, found } while comparing
+    let syncing = false;
+    const listed = Messages.create(list);
+
+    for (const [from, to] of [[view, other], [other, view]]) {
+      from.onChange((state) => {
+        if (!shown || syncing) return;
+        syncing = true;
+        to.follow(state);
+        syncing = false;
+      });
+      from.addLayer((context, cellBox) => {
+        if (!shown) return;
+        const line = Math.max(1, Math.round(cellBox(0, 0).width * LINE_SHARE));
+        for (const { x, y } of shown.found.cells) ring(context, cellBox(x, y), line);
+      });
+    }
+
+    function lay() {
+      const over = shown && shown.mode === "over";
+      stages.classList.toggle("side-by-side", Boolean(shown) && !over);
+      stages.classList.toggle("one-over-other", over);
+      stage.hidden = !shown;
+      if (over) stages.style.setProperty("--split", String(shown.split));
+      panel.hidden = !shown;
+    }
+
+    return {
+      // Compares world `a` (shown in `view`) with `b`, in `mode`, the split at `split` (a share of
+      // the canvas's width from its left, for "over").
+      show(a, b, mode, split) {
+        const found = differences(a, b, nodes);
+        shown = { a, b, mode, split, found };
+        lay();
+        other.show(b);
+        syncing = true;
+        other.follow(view.state());
+        syncing = false;
+        count.textContent = found.count;
+        listed.clear();
+        if (found.lines.length > 0) listed.details("Where (column, row): first world -> second", found.lines, "worldtool diff");
+        view.repaint();
+      },
+      // Moves the split of "over".
+      split(share) {
+        if (!shown) return;
+        shown.split = share;
+        lay();
+      },
+      end() {
+        shown = null;
+        lay();
+        view.repaint();
+      },
+      // What is compared: { a, b, mode, split, found }, or null.
+      state: () => shown,
+    };
+  }
+
+  return { MODES, create };
+})();

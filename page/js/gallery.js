@@ -1,0 +1,104 @@
+// Matches of a search as a gallery: a small picture of each world with its seed and figures,
+// sortable by each, each a link that opens its world with the layers of the search's criteria
+// on. A match is what a line of find --json holds: { seed, lakes, trees, ore, longest_flat }.
+"use strict";
+
+const Gallery = (() => {
+  const STEP = 120; // cards shown at first, and added by each press of "Show more"
+  const FIGURES = ["lakes", "trees", "ore", "longest_flat"];
+  // The layer that shows where each criterion's figure was counted.
+  const LAYER_OF = { lakes: "lakes", trees: "trees", min_ore: "ore", longest_flat: "flat" };
+
+  const describe = (m) => `lakes ${m.lakes}, trees ${m.trees}, ore ${m.ore}, longest flat ${m.longest_flat}`;
+
+  // The layers for matches of `criteria` (find's keys: lakes, trees, min_ore, longest_flat); with
+  // criteria unknown, the layer of every figure a match line gives.
+  function layersFor(criteria) {
+    const keys = criteria ? Object.keys(criteria) : Object.keys(LAYER_OF);
+    return Layers.NAMES.filter((name) => keys.some((key) => LAYER_OF[key] === name));
+  }
+
+  // `list` takes the cards, `summary` the count; `sortKey` and `sortOrder` are the sort's selects
+  // and `more` the button that shows more. `paint(canvas, seed)` draws a world's picture.
+  function create({ list, summary, sortKey, sortOrder, more, paint }) {
+    let matches = [];
+    let layers = [];
+    let shown = STEP;
+    const cards = new Map(); // seed -> its card, so that its picture is drawn once
+    const unpainted = new WeakMap(); // canvas -> its seed, until it first shows
+    const watcher = new IntersectionObserver((entries) => {
+      for (const { target, isIntersecting } of entries) {
+        if (!isIntersecting || !unpainted.has(target)) continue;
+        paint(target, unpainted.get(target));
+        unpainted.delete(target);
+        watcher.unobserve(target);
+      }
+    });
+
+    function card(match) {
+      const picture = document.createElement("canvas");
+      picture.width = World.SIZE;
+      picture.height = World.SIZE;
+      picture.className = "thumb";
+      unpainted.set(picture, match.seed);
+      watcher.observe(picture);
+      const seed = document.createElement("span");
+      seed.className = "seed";
+      seed.textContent = `Seed ${match.seed}`;
+      const figures = document.createElement("span");
+      figures.className = "figures";
+      figures.textContent = describe(match);
+      const link = document.createElement("a");
+      link.href = Address.seedLink(match.seed, layers);
+      link.append(picture, seed, figures);
+      const item = document.createElement("li");
+      item.append(link);
+      return item;
+    }
+
+    function sorted() {
+      const key = sortKey.value;
+      const sign = sortOrder.value === "descending" ? -1 : 1;
+      return [...matches].sort((a, b) => sign * (a[key] - b[key]) || a.seed - b.seed);
+    }
+
+    function render() {
+      const order = sortKey.value === "seed" && sortOrder.value === "ascending" ? matches : sorted();
+      const items = order.slice(0, shown).map((match) => {
+        if (!cards.has(match.seed)) cards.set(match.seed, card(match));
+        return cards.get(match.seed);
+      });
+      list.replaceChildren(...items);
+      const count = matches.length === 1 ? "1 match" : `${matches.length} matches`;
+      summary.textContent = items.length < matches.length ? `${count}, the first ${items.length} shown` : count;
+      more.hidden = items.length >= matches.length;
+    }
+
+    sortKey.append(...["seed", ...FIGURES].map((key) => new Option(key.replace("_", " "), key)));
+    sortOrder.append(new Option("lowest first", "ascending"), new Option("highest first", "descending"));
+    sortKey.addEventListener("change", render);
+    sortOrder.addEventListener("change", render);
+    more.addEventListener("click", () => {
+      shown += STEP;
+      render();
+    });
+
+    return {
+      // Shows `found` (in seed order), each opening its world with the layers of `criteria`.
+      set(found, criteria) {
+        matches = found;
+        layers = layersFor(criteria);
+        shown = STEP;
+        cards.clear();
+        render();
+      },
+      // Adds matches that follow the ones shown in seed order.
+      add(found) {
+        for (const match of found) matches.push(match);
+        render();
+      },
+    };
+  }
+
+  return { create };
+})();

@@ -1,0 +1,167 @@
+// The layers that explain a world: where worldtool info found what it counts, drawn over the
+// cells from each cell's marks (made by the module's survey). Each layer is switched on and off
+// from the list beside the legend; the ones on are kept in the address.
+"use strict";
+
+const Layers = (() => {
+  // A cell's marks, as the module's survey sets them.
+  const LAKE_BITS = 0xffff; // the number of the cell's lake, from 1; 0 for none
+  const TRUNK = 1 << 16;
+  const ORE = 1 << 17;
+  const SURFACE = 1 << 18;
+  const SIZE = World.SIZE;
+  const LINE_SHARE = 1 / 7; // a layer's line, as a share of a cell's side
+  const NUMBER_SHARE = 0.8; // a lake's number, as a share of a cell's side
+  const NUMBER_LEAST = 11; // and its least size, in pixels, so that it stays readable
+  const NUMBER_EDGE = "#000000";
+
+  const KINDS = [
+    { name: "lakes", label: "Lakes, outlined and numbered", colour: "#00ffff" },
+    { name: "trees", label: "Tree trunks", colour: "#ff00ff" },
+    { name: "flat", label: "Longest flat stretch, underlined", colour: "#ff8000" },
+    { name: "ore", label: "Ore, ringed", colour: "#ff0000" },
+    { name: "surface", label: "Highest and lowest surface rows", colour: "#ffffff" },
+  ];
+  const NAMES = KINDS.map((kind) => kind.name);
+  const colourOf = Object.fromEntries(KINDS.map((kind) => [kind.name, kind.colour]));
+
+  const SIDES = [
+    { dx: -1, dy: 0, strip: (box, line) => [box.left, box.top, line, box.height] },
+    { dx: 1, dy: 0, strip: (box, line) => [box.left + box.width - line, box.top, line, box.height] },
+    { dx: 0, dy: -1, strip: (box, line) => [box.left, box.top, box.width, line] },
+    { dx: 0, dy: 1, strip: (box, line) => [box.left, box.top + box.height - line, box.width, line] },
+  ];
+
+  // Outlines each region of cells from inside: a strip along every side of a cell whose
+  // neighbour there lies outside the world or in another region. `regionOf(x, y)` is a region's
+  // key, 0 for none.
+  function outline(context, cellBox, line, regionOf) {
+    for (let x = 0; x < SIZE; x++) {
+      for (let y = 0; y < SIZE; y++) {
+        const region = regionOf(x, y);
+        if (!region) continue;
+        const box = cellBox(x, y);
+        for (const { dx, dy, strip } of SIDES) {
+          const nx = x + dx;
+          const ny = y + dy;
+          const inside = nx >= 0 && nx < SIZE && ny >= 0 && ny < SIZE;
+          if (!inside || regionOf(nx, ny) !== region) context.fillRect(...strip(box, line));
+        }
+      }
+    }
+  }
+
+  // The surface row of column x, or null where it has no ground.
+  function surfaceRow(world, x) {
+    for (let y = 0; y < SIZE; y++) if (world.marks[x * SIZE + y] & SURFACE) return y;
+    return null;
+  }
+
+  // Each kind's drawing, over one world.
+  const DRAW = {
+    lakes(context, cellBox, line, world) {
+      // Each number in the lake's first cell (its leftmost column's topmost), where the survey
+      // found it; under the outline, which it must not hide.
+      const side = cellBox(0, 0).width;
+      context.font = `bold ${Math.max(NUMBER_LEAST, Math.round(side * NUMBER_SHARE))}px sans-serif`;
+      context.textAlign = "center";
+      context.textBaseline = "middle";
+      context.lineWidth = Math.max(3, line);
+      context.strokeStyle = NUMBER_EDGE;
+      const numbered = new Set();
+      world.marks.forEach((mark, at) => {
+        const number = mark & LAKE_BITS;
+        if (!number || numbered.has(number)) return;
+        numbered.add(number);
+        const box = cellBox(Math.floor(at / SIZE), at % SIZE);
+        const middle = [box.left + box.width / 2, box.top + box.height / 2];
+        context.strokeText(String(number), ...middle);
+        context.fillText(String(number), ...middle);
+      });
+      outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & LAKE_BITS);
+    },
+    trees(context, cellBox, line, world) {
+      outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & TRUNK);
+    },
+    ore(context, cellBox, line, world) {
+      outline(context, cellBox, line, (x, y) => (world.marks[x * SIZE + y] & ORE ? x * SIZE + y + 1 : 0));
+    },
+    flat(context, cellBox, line, world) {
+      const { length, start } = world.figures.longest_flat;
+      for (let x = start; x < start + length; x++) {
+        const box = cellBox(x, surfaceRow(world, x));
+        context.fillRect(box.left, box.top + box.height - 2 * line, box.width, 2 * line);
+      }
+    },
+    surface(context, cellBox, line, world) {
+      const surface = world.figures.surface;
+      if (!surface) return;
+      for (const { row, column } of [surface.highest, surface.lowest]) {
+        for (let x = 0; x < SIZE; x++) {
+          const box = cellBox(x, row);
+          context.fillRect(box.left, box.top, box.width, line);
+        }
+        outline(context, cellBox, line, (x, y) => (x === column && y === row ? 1 : 0));
+      }
+    },
+  };
+
+  // The layers drawn on `views` (each showing the world `worldOf(view)` gives), and their
+  // switches in `list`; `changed(on)` hears each change, with the names of the layers on.
+  function create(list, views, worldOf, changed) {
+    const on = new Set();
+    const boxes = new Map();
+
+    for (const view of views) {
+      view.addLayer((context, cellBox) => {
+        const world = worldOf(view);
+        if (!world || on.size === 0) return;
+        const line = Math.max(1, Math.round(cellBox(0, 0).width * LINE_SHARE));
+        for (const name of NAMES) {
+          if (!on.has(name)) continue;
+          context.fillStyle = colourOf[name];
+          DRAW[name](context, cellBox, line, world);
+        }
+      });
+    }
+
+    function repaint() {
+      for (const view of views) view.repaint();
+    }
+
+    const items = KINDS.map(({ name, label, colour }) => {
+      const box = document.createElement("input");
+      box.type = "checkbox";
+      box.value = name;
+      box.addEventListener("change", () => {
+        if (box.checked) on.add(name);
+        else on.delete(name);
+        repaint();
+        changed([...on]);
+      });
+      boxes.set(name, box);
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.borderColor = colour;
+      const text = document.createElement("span");
+      text.textContent = label;
+      const item = document.createElement("label");
+      item.append(box, swatch, text);
+      return item;
+    });
+    list.replaceChildren(...items);
+
+    return {
+      // Switches on exactly the layers named.
+      set(names) {
+        on.clear();
+        for (const name of names) on.add(name);
+        for (const [name, box] of boxes) box.checked = on.has(name);
+        repaint();
+      },
+      on: () => NAMES.filter((name) => on.has(name)),
+    };
+  }
+
+  return { NAMES, create };
+})();

@@ -1,0 +1,162 @@
+// The seed search: a form with the criteria of worldtool find and a range of seeds, run in the
+// workers of SearchPool, with its progress (share done, seeds per second, time left), a stop
+// that keeps what was found and a continue. The matches go to the gallery in seed order, and
+// save as JSON Lines, byte for byte what worldtool find --json prints for the seeds searched.
+"use strict";
+
+const Search = (() => {
+  const PROGRESS_EVERY = 500; // ms
+  const ANY = -1; // the module's criterion left free
+  const WHOLE = /^[0-9]+$/;
+  const SAVED_NAME = "matches.jsonl";
+  // Each criterion: its field, its key in the module's call and in find's JSON, find's option,
+  // and the values find takes.
+  const CRITERIA = [
+    { field: "search-lakes", key: "lakes", json: "lakes", option: "--lakes", low: 0, high: 2500 },
+    { field: "search-trees", key: "trees", json: "trees", option: "--trees", low: 0, high: 2500 },
+    { field: "search-ore", key: "minOre", json: "min_ore", option: "--min-ore", low: 0, high: 2500 },
+    { field: "search-flat", key: "longestFlat", json: "longest_flat", option: "--longest-flat", low: 1, high: 50 },
+  ];
+  const RANGE = [
+    { field: "search-from", fallback: -2147483648, what: "the first seed" },
+    { field: "search-to", fallback: 2147483647, what: "the last seed" },
+  ];
+
+  const counted = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+  const byId = (id) => document.getElementById(id);
+
+  function duration(seconds) {
+    const s = Math.round(seconds);
+    const two = (n) => String(n).padStart(2, "0");
+    return `${Math.floor(s / 3600)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
+  }
+
+  // The form as a search: { from, to, criteria (the module's), asked (find's JSON keys) }, or
+  // { problems } naming each field that find would refuse.
+  function readForm() {
+    const problems = [];
+    const criteria = {};
+    const asked = {};
+    const mark = (field, bad) => byId(field).toggleAttribute("aria-invalid", bad);
+    for (const { field, key, json, option, low, high } of CRITERIA) {
+      const text = byId(field).value;
+      const value = WHOLE.test(text) ? Number(text) : NaN;
+      const bad = text !== "" && !(value >= low && value <= high);
+      mark(field, bad);
+      if (bad) problems.push(`${option} takes a whole number from ${low} to ${high}, not ${Bytes.quoted(text)}`);
+      criteria[key] = text === "" || bad ? ANY : value;
+      if (criteria[key] !== ANY) asked[json] = value;
+    }
+    const [from, to] = RANGE.map(({ field, fallback, what }) => {
+      const text = byId(field).value;
+      const parsed = text === "" ? { seed: fallback } : SeedText.parse(text);
+      mark(field, !("seed" in parsed));
+      if ("seed" in parsed) return parsed.seed;
+      problems.push(`${what}: ${parsed.problem}`);
+      return fallback;
+    });
+    if (problems.length === 0 && from > to) problems.push(`the first seed ${from} lies after the last ${to}`);
+    return problems.length > 0 ? { problems } : { from, to, criteria, asked };
+  }
+
+  // `messages` says what happens; `gallery` lists the matches; `pool()` gives the workers,
+  // made at the first search; `refusal()` is why no search can run, or null.
+  function create({ messages, gallery, pool, refusal }) {
+    // The search run last: its range and criteria, the match lines found, their count, the last
+    // seed searched, and when this run started and how many seeds were searched before it. A list
+    // loaded from elsewhere has no range and cannot be continued.
+    let search = null;
+    let ticker = null;
+
+    function setButtons(running) {
+      byId("search-start").disabled = running;
+      byId("search-stop").disabled = !running;
+      byId("search-continue").disabled = running || !search || !search.range || search.last >= search.to;
+      byId("search-save").disabled = running || !search;
+    }
+
+    function showProgress() {
+      const total = search.to - search.from + 1;
+      const searched = search.last - search.from + 1;
+      const seconds = (performance.now() - search.started) / 1000;
+      const rate = (searched - search.searchedBefore) / seconds;
+      const left = rate > 0 ? duration((total - searched) / rate) : "?";
+      byId("search-progress").value = searched / total;
+      byId("search-progress-text").textContent = `${(100 * searched / total).toFixed(1)}% done, ` +
+        `${Math.round(rate)} seeds/s, ${counted(search.count, "match", "matches")}, ${left} left`;
+    }
+
+    function found(lines, last) {
+      search.last = last;
+      if (lines === "") return;
+      search.lines.push(lines);
+      const matches = lines.trimEnd().split("\n").map((line) => JSON.parse(line));
+      search.count += matches.length;
+      gallery.add(matches);
+    }
+
+    function ended(last) {
+      clearInterval(ticker);
+      search.last = last;
+      showProgress();
+      const { from, to } = search;
+      const matches = counted(search.count, "match", "matches");
+      if (last === to) messages.note(`Searched the ${counted(to - from + 1, "seed", "seeds")} from ${from} to ${to}: ${matches}.`);
+      else if (last < from) messages.note(`Stopped before any seed was searched: ${matches}.`);
+      else messages.note(`Stopped: every seed from ${from} to ${last} searched, ${matches}. Continue goes on from ${last + 1}.`);
+      setButtons(false);
+    }
+
+    function run(from) {
+      let workers;
+      try {
+        workers = pool();
+      } catch (error) {
+        messages.problem(`The search cannot start its workers: ${error.message}.`);
+        return;
+      }
+      search.started = performance.now();
+      search.searchedBefore = search.last - search.from + 1;
+      messages.clear();
+      messages.note(`Searching the seeds from ${from} to ${search.to} with ${counted(workers.size, "worker", "workers")}…`);
+      byId("search-progress").hidden = false;
+      setButtons(true);
+      ticker = setInterval(showProgress, PROGRESS_EVERY);
+      workers.start(from, search.to, search.criteria, found, ended);
+    }
+
+    byId("search-form").addEventListener("submit", (event) => {
+      event.preventDefault();
+      messages.clear();
+      const why = refusal();
+      if (why) return messages.problem(why);
+      const read = readForm();
+      if (read.problems) {
+        for (const problem of read.problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
+        return;
+      }
+      search = { ...read, range: true, lines: [], count: 0, last: read.from - 1 };
+      gallery.set([], read.asked);
+      run(read.from);
+    });
+    byId("search-stop").addEventListener("click", () => pool().stop());
+    byId("search-continue").addEventListener("click", () => run(search.last + 1));
+    byId("search-save").addEventListener("click", () =>
+      SaveFile.save(new Blob(search.lines, { type: "application/jsonl" }), SAVED_NAME));
+    setButtons(false);
+
+    return {
+      // Lists matches found elsewhere (the lines of find --json, a match each, and the search's
+      // criteria or null), as the results of a search done; their criteria fill the form.
+      load(lines, criteria) {
+        const matches = lines.map((line) => JSON.parse(line));
+        for (const { field, json } of CRITERIA) byId(field).value = criteria && json in criteria ? criteria[json] : "";
+        search = { range: false, lines: lines.map((line) => `${line}\n`), count: matches.length };
+        gallery.set(matches, criteria);
+        setButtons(false);
+      },
+    };
+  }
+
+  return { create };
+})();

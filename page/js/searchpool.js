@@ -1,0 +1,105 @@
+// The search's workers: one per core the browser reports, each with its own instance of the
+// module, started from code inline in this file (a blob: address, so that it works opened from
+// disk). Seeds are handed out in blocks from the start of the range, each block sized to take
+// about BLOCK_MS; the blocks' match lines are handed on strictly in seed order, so the seeds
+// searched always form one unbroken stretch from the start, as in worldtool find.
+"use strict";
+
+const SearchPool = (() => {
+  const BLOCK_MS = 100;
+  const FIRST_BLOCK = 4096;
+  const MIN_BLOCK = 256;
+  const MAX_BLOCK = 1 << 22;
+
+  // Runs in each worker: takes the compiled module, then searches block after block. Its text,
+  // with the module's connection, is the worker's code.
+  function work() {
+    let searchSeeds = null;
+    self.onmessage = ({ data }) => {
+      if (data.module) {
+        const { api, answer } = connect(data.module); // defined before this in the worker's code
+        searchSeeds = ({ first, last, criteria: c }) =>
+          answer(api.searchSeeds(first, last, c.lakes, c.trees, c.minOre, c.longestFlat));
+        return;
+      }
+      const start = performance.now();
+      const lines = searchSeeds(data);
+      self.postMessage({ first: data.first, last: data.last, lines, ms: performance.now() - start });
+    };
+  }
+
+  const SOURCE = `"use strict";\nconst connect = ${Generator.connect};\n(${work})();\n`;
+
+  // Workers for `module` (a compiled WebAssembly.Module); `problem(text)` hears a worker fail.
+  function create(module, count, problem) {
+    const address = URL.createObjectURL(new Blob([SOURCE], { type: "text/javascript" }));
+    let run = null;
+
+    // Hands a worker its next block, or lets it rest; once all rest, the run has ended, every
+    // seed up to the last handed on searched.
+    function handOut(helper) {
+      if (run.stopping || run.next > run.to) {
+        helper.busy = false;
+        if (helpers.every((other) => !other.busy)) {
+          const ended = run;
+          run = null;
+          ended.ended(ended.handed - 1);
+        }
+        return;
+      }
+      const first = run.next;
+      const last = Math.min(run.to, first + helper.size - 1);
+      run.next = last + 1;
+      helper.busy = true;
+      helper.worker.postMessage({ first, last, criteria: run.criteria });
+    }
+
+    // A block done: kept until every block before it is, then handed on with those after it.
+    function took(helper, { first, last, lines, ms }) {
+      const grown = Math.round(helper.size * (BLOCK_MS / Math.max(ms, 1)));
+      helper.size = Math.min(MAX_BLOCK, Math.max(MIN_BLOCK, grown));
+      run.done.set(first, { last, lines });
+      let stretch = "";
+      while (run.done.has(run.handed)) {
+        const block = run.done.get(run.handed);
+        run.done.delete(run.handed);
+        stretch += block.lines;
+        run.handed = block.last + 1;
+      }
+      run.found(stretch, run.handed - 1);
+      handOut(helper);
+    }
+
+    const helpers = Array.from({ length: count }, () => {
+      const helper = { worker: new Worker(address), busy: false, size: FIRST_BLOCK };
+      helper.worker.postMessage({ module });
+      helper.worker.onmessage = ({ data }) => took(helper, data);
+      // A block lost stops the run where the seeds searched end.
+      helper.worker.onerror = (event) => {
+        event.preventDefault();
+        problem(event.message || "a search worker failed");
+        if (!run) return;
+        run.stopping = true;
+        handOut(helper);
+      };
+      return helper;
+    });
+
+    return {
+      size: count,
+      // Searches the seeds from `from` to `to` for `criteria` (the module's: -1 for any).
+      // `found(lines, last)` hears each stretch's match lines in order, with the last seed searched
+      // so far; `ended(last)` hears the end, once every block begun is done.
+      start(from, to, criteria, found, ended) {
+        run = { next: from, handed: from, to, criteria, found, ended, stopping: false, done: new Map() };
+        for (const helper of helpers) handOut(helper);
+      },
+      // Hands out no more blocks; the run ends once the blocks begun are done.
+      stop() {
+        if (run) run.stopping = true;
+      },
+    };
+  }
+
+  return { create };
+})();

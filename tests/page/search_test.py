@@ -1,0 +1,167 @@
+"""The world page's seed search against the real `worldtool find --json`: over ranges of 100,000
+seeds, with one worker and with several, the matches listed and the file saved are byte for byte
+find's; a search stopped and continued keeps every match once; and the form refuses what find
+refuses. Run from file://, with the workers started from the page's own code."""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import pagetest as pt
+
+SEARCH_SECONDS = 120  # the longest a search here may take on a slow machine
+FIELDS = {"--lakes": "search-lakes", "--trees": "search-trees", "--min-ore": "search-ore",
+          "--longest-flat": "search-flat", "--from": "search-from", "--to": "search-to"}
+SAVED = "matches.jsonl"
+SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
+SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
+STOP_SHARE = 0.25  # how much of it is done when it is stopped
+SHOWN = 120  # the gallery's entries shown at first
+
+
+def open_with_workers(context, workers, matches=None):
+    """The page, with the browser reporting `workers` cores."""
+    page = context.page(matches=matches) if matches else context.page()
+    browser = context.open(page)
+    browser.driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": workers})
+    browser.open(page)
+    pt.equal(browser.run("return navigator.hardwareConcurrency"), workers, "the cores the browser reports")
+    browser.element("show-search").click()
+    return browser
+
+
+def fill(browser, options):
+    """Fills the form with find's options, the others left empty."""
+    values = dict(zip(options[::2], options[1::2]))
+    for option, field in FIELDS.items():
+        browser.run("document.getElementById(arguments[0]).value = arguments[1]", field, values.get(option, ""))
+
+
+def search(browser, options, ends="Searched the "):
+    fill(browser, options)
+    browser.element("search-start").click()
+    wait_for_end(browser, ends)
+
+
+def wait_for_end(browser, ends):
+    browser.wait(lambda: ends in browser.text("search-messages"), "the search to end", seconds=SEARCH_SECONDS,
+                 give_up=lambda: browser.text("search-messages"))
+
+
+def saved(browser):
+    """The file the page saves, taken out of the downloads once it is whole."""
+    browser.element("search-save").click()
+    path = os.path.join(browser.downloads, SAVED)
+    browser.wait(lambda: os.path.exists(path) and not any(name.endswith(".crdownload")
+                                                          for name in os.listdir(browser.downloads)), "the saved file")
+    with open(path, "rb") as written:
+        content = written.read()
+    os.remove(path)
+    return content
+
+
+def shown_seeds(browser):
+    """The seeds of the gallery's entries shown, and its count."""
+    seeds = browser.run("return [...document.querySelectorAll('#gallery .seed')].map((s) => Number(s.textContent.slice(5)))")
+    return seeds, browser.text("gallery-summary")
+
+
+def listed(seeds):
+    """What the gallery shows of matches with these seeds, in seed order: the first SHOWN, and
+    the count."""
+    count = f"{len(seeds)} match{'' if len(seeds) == 1 else 'es'}"
+    return seeds[:SHOWN], count if len(seeds) <= SHOWN else f"{count}, the first {SHOWN} shown"
+
+
+def same_lines(actual, expected, what):
+    """The two files equal, byte for byte; otherwise the first line in which they part."""
+    if actual == expected:
+        return
+    ours, theirs = actual.split(b"\n"), expected.split(b"\n")
+    at = next(i for i in range(max(len(ours), len(theirs))) if ours[i:i + 1] != theirs[i:i + 1])
+    raise pt.Failure(f"{what}: line {at + 1} is {ours[at:at + 1]!r}, expected {theirs[at:at + 1]!r} "
+                     f"({len(ours) - 1} lines, expected {len(theirs) - 1})")
+
+
+def found(context, options):
+    return context.worldtool("find", "--json", *options).stdout
+
+
+def seeds_of(lines):
+    return [int(line.split(b",")[0][len(b'{"seed":'):]) for line in lines.split(b"\n")[:-1]]
+
+
+def search_equals_find(context, workers, options):
+    browser = open_with_workers(context, workers)
+    search(browser, options)
+    messages = browser.text("search-messages")
+    pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
+    reference = found(context, options)
+    pt.check(reference.count(b"\n") > 20, "some matches to compare")
+    same_lines(saved(browser), reference, "the saved file against worldtool find --json")
+    pt.equal(shown_seeds(browser), listed(seeds_of(reference)), "the seeds listed, and their count")
+    pt.check_page_kept_to_itself(browser, context.game.path("world/world.html"))
+
+
+pt.table("search", [
+    ("lakes-and-trees-across-zero-on-one-worker", 1, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
+    ("lakes-and-trees-across-zero-on-four-workers", 4, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
+    ("ore-and-flat-at-the-range-end-on-three-workers", 3,
+     ["--min-ore", "15", "--longest-flat", "10", "--from", "2147383648", "--to", "2147483647"]),
+    ("no-tree-at-the-range-start-on-two-workers", 2, ["--trees", "0", "--from", "-2147483648", "--to", "-2147383649"]),
+], search_equals_find)
+
+
+@pt.case("search.stopped-and-continued-keeps-every-match-once")
+def stop_and_continue(context):
+    criteria = ["--lakes", "3", "--trees", "4"]
+    browser = open_with_workers(context, 2)
+    sizing = criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)]
+    search(browser, sizing)  # the first starts the workers
+    search(browser, sizing)
+    rate = int(re.search(r"([0-9]+) seeds/s", browser.text("search-progress-text")).group(1))
+    last = int(rate * SEARCH_WHOLE)
+    options = criteria + ["--from", "0", "--to", str(last)]
+    fill(browser, options)
+    browser.element("search-start").click()
+    browser.wait(lambda: browser.run("return document.getElementById('search-progress').value") >= STOP_SHARE,
+                 f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
+    browser.element("search-stop").click()
+    wait_for_end(browser, "Stopped: ")
+    stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", browser.text("search-messages"))
+    pt.check(stopped, f"the messages {browser.text('search-messages')!r}")
+    reached = int(stopped.group(1))
+    pt.check(0 < reached < last, f"stopped at {reached} of {last}")
+    before = found(context, criteria + ["--from", "0", "--to", str(reached)])
+    same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
+    pt.equal(int(stopped.group(2)), before.count(b"\n"), "the matches said")
+    browser.element("search-continue").click()
+    wait_for_end(browser, "Searched the ")
+    whole = found(context, options)
+    same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
+    pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
+
+
+def refused(context, field_options, says):
+    browser = open_with_workers(context, 1)
+    fill(browser, field_options)
+    browser.element("search-start").click()
+    messages = browser.text("search-messages")
+    pt.check(says in messages, f"the messages {messages!r}")
+    pt.equal(browser.run("return document.getElementById('gallery').children.length"), 0, "no matches listed")
+    context.worldtool("find", *field_options, expect=2)
+
+
+pt.table("search-refuses", [
+    ("lakes-not-a-number", ["--lakes", "x", "--from", "0", "--to", "9"], '--lakes takes a whole number from 0 to 2500, not "x"'),
+    ("flat-of-no-column", ["--longest-flat", "0", "--from", "0", "--to", "9"],
+     '--longest-flat takes a whole number from 1 to 50, not "0"'),
+    ("ore-past-the-cells", ["--min-ore", "2501", "--from", "0", "--to", "9"], "--min-ore takes a whole number from 0 to 2500"),
+    ("range-backwards", ["--from", "10", "--to", "5"], "The first seed 10 lies after the last 5"),
+    ("seed-past-the-range", ["--from", "0", "--to", "2147483648"], "The last seed: a seed is a whole number"),
+], refused)
+
+
+if __name__ == "__main__":
+    sys.exit(pt.main())
