@@ -83,7 +83,7 @@ bool readMatches(const std::string& path, PageMatches& matches) {
         }
         std::optional<ShardLine> shard = readShardLine(line);
         if (!shard || !shard->json)
-            return refuse(number + 1, "not a match line of find --json, nor the shard line that ends one shard's");
+            return refuse(number + 1, "neither a match line of find --json nor the line that ends a shard's output");
         if (criteriaLine > 0 && shard->criteria != matches.criteria)
             return refuse(number + 1, "a shard of a search for " + shard->criteria + ", not " + matches.criteria +
                                           " as line " + std::to_string(criteriaLine) + " says");

@@ -175,7 +175,7 @@ const PageFailure PAGE_FAILURES[] = {
     {"MatchesAsText", matchesFile([](const std::string&, const std::string&) {
          return "seed 5: lakes 2, trees 4, ore 10, longest flat 7\n";
      }),
-     WITH_MATCHES, "page: found.jsonl:1: not a match line of find --json, nor the shard line that ends one shard's"},
+     WITH_MATCHES, "page: found.jsonl:1: neither a match line of find --json nor the line that ends a shard's output"},
     {"AMatchLineCutShort",
      matchesFile([](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); }),
      WITH_MATCHES, "page: found.jsonl:2: not a match line"},
