@@ -178,21 +178,21 @@ const PageFailure PAGE_FAILURES[] = {
      WITH_MATCHES, "page: found.jsonl:1: neither a match line of find --json nor the line that ends a shard's output"},
     {"AMatchLineCutShort",
      matchesFile([](const std::string& found, const std::string&) { return found.substr(0, found.find('\n', 1) + 20); }),
-     WITH_MATCHES, "page: found.jsonl:2: not a match line"},
+     WITH_MATCHES, "page: found.jsonl:2: neither a match line"},
     {"MatchesWithCarriageReturns", matchesFile([](const std::string& found, const std::string&) {
          std::string text;
          for (const std::string& line : linesOf(found))
              text += line + "\r\n";
          return text;
      }),
-     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+     WITH_MATCHES, "page: found.jsonl:1: neither a match line"},
     {"MatchesAfterAnEmptyLine", matchesFile([](const std::string& found, const std::string&) { return "\n" + found; }),
-     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+     WITH_MATCHES, "page: found.jsonl:1: neither a match line"},
     {"AMatchWithAFigureChanged", matchesFile([](const std::string& found, const std::string&) {
          std::string text = found;
          return text.replace(text.find("\"lakes\":2"), 9, "\"lakes\":02");
      }),
-     WITH_MATCHES, "page: found.jsonl:1: not a match line"},
+     WITH_MATCHES, "page: found.jsonl:1: neither a match line"},
     {"ShardLinesOfTwoSearches", matchesFile([](const std::string& found, const std::string& shardLine) {
          std::string other = shardLine;
          return found + other.replace(other.find("\"lakes\":2"), 9, "\"lakes\":3");
