@@ -1,7 +1,8 @@
 // Eight streams at once in the lanes of a vector register, for the two stretches of draws that
 // most searched seeds run through: the seeding with its discards and the profile, and the ore.
-// Defined for AVX2 in a file of its own, compiled for it and called only where the processor
-// has it; the plain code takes the same draws one stream at a time.
+// Written once (lanes_stages.inc) and defined for two targets, each in a file of its own: AVX2,
+// compiled for it and called only where the processor has it, and WebAssembly SIMD128 for the
+// world page's module. The plain code takes the same draws one stream at a time.
 #pragma once
 
 #include "seedsearch/drawnworld.h"

@@ -5,6 +5,12 @@
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
 
+// The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
+// wherever the compiler targets it (the world page's module).
+#if defined(SEEDSEARCH_AVX2) || defined(__wasm_simd128__)
+#define SEEDSEARCH_IN_LANES
+#endif
+
 namespace {
 
 bool isDecided(int wanted) { return wanted != Criteria::ANY; }
@@ -34,8 +40,10 @@ struct SeedSearch::Scratch {
 };
 
 bool vectorLanesAvailable() {
-#ifdef SEEDSEARCH_AVX2
+#if defined(SEEDSEARCH_AVX2)
     return __builtin_cpu_supports("avx2");
+#elif defined(__wasm_simd128__)
+    return true; // SIMD128 is part of the module: a browser without it would not load it
 #else
     return false;
 #endif
@@ -57,7 +65,7 @@ bool SeedSearch::profileMayMatch(int lakesSeen, int longestFlat, bool deep) cons
 bool SeedSearch::oreMayMatch(int hits) const { return !isDecided(criteria.minOre) || hits >= criteria.minOre; }
 
 void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches) {
-#ifdef SEEDSEARCH_AVX2
+#ifdef SEEDSEARCH_IN_LANES
     if (inLanes)
         return searchInLanes(first, last, matches);
 #endif
@@ -83,7 +91,7 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
     }
 }
 
-#ifdef SEEDSEARCH_AVX2
+#ifdef SEEDSEARCH_IN_LANES
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;

@@ -1,8 +1,9 @@
 // Deciding runs of seeds against search criteria, each exactly as generating its world and
 // surveying it would decide, from the draws alone: a seed is dropped as soon as its profile
 // tells (lakes, the longest flat stretch), only the seeds still open go on through the ore,
-// bedrock and tree stages, and no cell is ever written. Where the processor has AVX2, eight
-// seeds go through the seeding, the profile and the ore at once, with the same results.
+// bedrock and tree stages, and no cell is ever written. Where the processor has AVX2, and in
+// WebAssembly built with SIMD128, eight seeds go through the seeding, the profile and the ore at
+// once, with the same results.
 //
 // Needs no node registry, threads or files: the figures of a generated world depend on its draws
 // alone once the node list holds the generator's nodes, which the caller checks.
@@ -19,7 +20,7 @@ enum class Lanes {
     PLAIN,  // one seed at a time
 };
 
-// Whether this processor runs the eight-lane code.
+// Whether this processor (or this WebAssembly build) runs the eight-lane code.
 bool vectorLanesAvailable();
 
 class SeedSearch {

@@ -120,6 +120,8 @@ def searches(browser, page, worldtool, game, workers):
     browser.driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": workers})
     browser.open(page)
     browser.element("show-search").click()
+    # The first search starts the workers, which takes longer than a sizing run's seeds.
+    page_search(browser, SEARCHES[0], SEARCH_FIRST + SIZING_SEEDS - 1)
     measured = []
     for criteria in SEARCHES:
         rate = page_search(browser, criteria, SEARCH_FIRST + SIZING_SEEDS - 1)

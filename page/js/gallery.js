@@ -62,16 +62,23 @@ const Gallery = (() => {
       return [...matches].sort((a, b) => sign * (a[key] - b[key]) || a.seed - b.seed);
     }
 
+    const inSeedOrder = () => sortKey.value === "seed" && sortOrder.value === "ascending";
+
+    // The count of matches, `listed` of them shown.
+    function showCount(listed) {
+      const count = matches.length === 1 ? "1 match" : `${matches.length} matches`;
+      summary.textContent = listed < matches.length ? `${count}, the first ${listed} shown` : count;
+      more.hidden = listed >= matches.length;
+    }
+
     function render() {
-      const order = sortKey.value === "seed" && sortOrder.value === "ascending" ? matches : sorted();
+      const order = inSeedOrder() ? matches : sorted();
       const items = order.slice(0, shown).map((match) => {
         if (!cards.has(match.seed)) cards.set(match.seed, card(match));
         return cards.get(match.seed);
       });
       list.replaceChildren(...items);
-      const count = matches.length === 1 ? "1 match" : `${matches.length} matches`;
-      summary.textContent = items.length < matches.length ? `${count}, the first ${items.length} shown` : count;
-      more.hidden = items.length >= matches.length;
+      showCount(items.length);
     }
 
     sortKey.append(...["seed", ...FIGURES].map((key) => new Option(key.replace("_", " "), key)));
@@ -94,8 +101,12 @@ const Gallery = (() => {
       },
       // Adds matches that follow the ones shown in seed order.
       add(found) {
+        const full = matches.length >= shown;
         for (const match of found) matches.push(match);
-        render();
+        // In seed order, later seeds leave a full list as it is: only the count changes. The
+        // search adds matches after every block, and a list made again each time holds it up.
+        if (full && inSeedOrder()) showCount(shown);
+        else render();
       },
     };
   }

@@ -92,6 +92,8 @@ const SearchPool = (() => {
       // so far; `ended(last)` hears the end, once every block begun is done.
       start(from, to, criteria, found, ended) {
         run = { next: from, handed: from, to, criteria, found, ended, stopping: false, done: new Map() };
+        // Sized afresh: other criteria can take ten times as long a seed.
+        for (const helper of helpers) helper.size = FIRST_BLOCK;
         for (const helper of helpers) handOut(helper);
       },
       // Hands out no more blocks; the run ends once the blocks begun are done.

@@ -1,5 +1,5 @@
-// The search's decision for a block of seeds, made by find's own code: the seed search's plain
-// path (one seed at a time; the vector lanes are x86's), its matches written as find --json
+// The search's decision for a block of seeds, made by find's own code: the seed search's eight
+// lanes in WebAssembly SIMD128 (the stages find runs in AVX2), its matches written as find --json
 // writes them. Each of the page's search workers runs this in its own instance of the module.
 #include "page/wasm/exchange.h"
 
@@ -31,7 +31,7 @@ PAGE_EXPORT int searchSeeds(int32_t first, int32_t last, int lakes, int trees, i
     criteria.longestFlat = longestFlat;
     if (!searcher || !same(criteria, asked)) {
         asked = criteria;
-        searcher = std::make_unique<SeedSearch>(criteria, Lanes::PLAIN);
+        searcher = std::make_unique<SeedSearch>(criteria, Lanes::VECTOR);
     }
     found.clear();
     searcher->search(first, last, found);

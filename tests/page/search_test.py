@@ -110,6 +110,12 @@ pt.table("search", [
     ("ore-and-flat-at-the-range-end-on-three-workers", 3,
      ["--min-ore", "15", "--longest-flat", "10", "--from", "2147383648", "--to", "2147483647"]),
     ("no-tree-at-the-range-start-on-two-workers", 2, ["--trees", "0", "--from", "-2147483648", "--to", "-2147383649"]),
+    # Each of the figures the profile decides, alone and together, and the ore alone.
+    ("lakes-alone-at-the-range-start-on-three-workers", 3, ["--lakes", "3", "--from", "-2147483648", "--to", "-2147383649"]),
+    ("flat-alone-across-zero-on-two-workers", 2, ["--longest-flat", "25", "--from", "-50000", "--to", "49999"]),
+    ("lakes-and-flat-at-the-range-end-on-one-worker", 1,
+     ["--lakes", "1", "--longest-flat", "20", "--from", "2147383648", "--to", "2147483647"]),
+    ("ore-alone-at-the-range-end-on-four-workers", 4, ["--min-ore", "20", "--from", "2147383648", "--to", "2147483647"]),
 ], search_equals_find)
 
 
