@@ -3,28 +3,20 @@
 #include "page/wasm/exchange.h"
 
 #include "core/log.h"
+#include "core/loglevel.h"
 
 namespace {
 
 std::string kept;
 
-struct LevelWord {
-    int level;
-    const char* word;
-};
-
-const LevelWord LEVEL_WORDS[] = {{LOG_WARNING, "WARNING: "}, {LOG_ERROR, "ERROR: "}, {LOG_INFO, "INFO: "}};
-
-const char* levelWord(int level) {
-    for (const LevelWord& entry : LEVEL_WORDS)
-        if (entry.level == level)
-            return entry.word;
-    return "";
-}
-
 } // namespace
 
-void log(const std::string& message, int level) { kept += levelWord(level) + message + "\n"; }
+void log(const std::string& message, int level) {
+    const char* word = levelWord(level);
+    if (*word)
+        kept += std::string(word) + ": ";
+    kept += message + "\n";
+}
 
 // Answers the lines logged since the last call, and forgets them.
 PAGE_EXPORT int takeLog() {
