@@ -62,7 +62,8 @@ std::vector<Entry> legendEntries(const Map& map, const TextFont& font, double te
         if (counts[id] == 0)
             continue;
         const Node* node = nodelist[id];
-        entries.push_back({node, TextLine(font, node->name, textPixels), TextLine(font, std::to_string(counts[id]), textPixels)});
+        entries.push_back(
+            {node, TextLine(font, node->name, textPixels), TextLine(font, std::to_string(counts[id]), textPixels)});
         if (!entries.back().name.complete())
             log("legend: no installed font has every character of the name of node " + std::to_string(id) + ", \"" +
                     drawableUtf8(node->name) + "\"; those show as boxes",
@@ -115,7 +116,8 @@ Canvas drawWorld(const Map& map, int scale, const TextFont* legendFont) {
     int width = side, height = side;
     if (legendFont) {
         entries = legendEntries(map, *legendFont, m.text);
-        int row = m.margin + m.swatch + m.gap + widest(entries, &Entry::name) + m.gap + widest(entries, &Entry::count) + m.margin;
+        int row = m.margin + m.swatch + m.gap + widest(entries, &Entry::name) + m.gap + widest(entries, &Entry::count) +
+                  m.margin;
         width = std::max(side, row);
         height += m.margin + m.line * static_cast<int>(entries.size()) + m.margin;
     }

@@ -42,8 +42,6 @@ std::unique_ptr<PangoFontDescription, PangoUnref> sized(const PangoFontDescripti
     return description;
 }
 
-int toPixels(int pangoUnits) { return PANGO_PIXELS(pangoUnits); }
-
 } // namespace
 
 void PangoUnref::operator()(void* object) const { g_object_unref(object); }
@@ -79,15 +77,13 @@ TextLine::TextLine(const TextFont& font, const std::string& bytes, double pixels
     : layout(pango_layout_new(font.context.get())) {
     pango_layout_set_font_description(layout.get(), sized(font.family.get(), pixels).get());
     pango_layout_set_auto_dir(layout.get(), FALSE);
-    // A line or paragraph separator among the characters shows as a glyph, never as a second line.
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     std::string text = drawableUtf8(bytes);
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
     PangoRectangle inked, logical;
     pango_layout_get_pixel_extents(layout.get(), &inked, &logical);
     advance = logical.x + logical.width;
     ink = {inked.x, inked.y, inked.x + inked.width, inked.y + inked.height};
-    baselineFromTop = toPixels(pango_layout_get_baseline(layout.get()));
+    baselineFromTop = PANGO_PIXELS(pango_layout_get_baseline(layout.get()));
     unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout.get());
 }
 
@@ -101,7 +97,8 @@ void TextLine::draw(Canvas& canvas, int left, int baseline, Rgb colour, Box clip
         return;
     // A line is at most a name's 99 bytes, so its mask stays far inside cairo's 32767 pixels a
     // side: cairo fails it only when memory runs out.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.right - mask.left, mask.bottom - mask.top);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, mask.right - mask.left, mask.bottom - mask.top);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         throw std::bad_alloc();
@@ -111,7 +108,7 @@ void TextLine::draw(Canvas& canvas, int left, int baseline, Rgb colour, Box clip
     pango_cairo_show_layout(cairo, layout.get());
     cairo_destroy(cairo);
     cairo_surface_flush(surface);
-    canvas.blend(mask.left, mask.top, mask.right - mask.left, mask.bottom - mask.top, cairo_image_surface_get_data(surface),
-                 cairo_image_surface_get_stride(surface), colour);
+    canvas.blend(mask.left, mask.top, mask.right - mask.left, mask.bottom - mask.top,
+                 cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), colour);
     cairo_surface_destroy(surface);
 }

@@ -46,8 +46,8 @@ struct Box {
 };
 
 // One line of text from outside at `pixels` per em of a loaded font, drawn as drawableUtf8 makes
-// it: one paragraph, never wrapped, running left to right as the world page sets it (a run of a
-// right-to-left script reads right to left within it).
+// it (which leaves nothing that breaks a line), never wrapped, running left to right as the world
+// page sets it (a run of a right-to-left script reads right to left within it).
 class TextLine {
 public:
     TextLine(const TextFont& font, const std::string& bytes, double pixels);

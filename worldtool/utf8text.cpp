@@ -1,5 +1,5 @@
-// The UTF-8 decoder that WHATWG's Encoding standard describes, with a replacement character for
-// each error, then encoding the characters again.
+// A browser's UTF-8 decoder, with a replacement character for each maximal ill-formed
+// subsequence, then the characters encoded again.
 #include "worldtool/utf8text.h"
 
 #include <cstdint>
@@ -8,7 +8,12 @@ namespace {
 
 constexpr uint32_t REPLACEMENT = 0xFFFD;
 
-bool isControl(uint32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+constexpr uint32_t LINE_SEPARATOR = 0x2028, PARAGRAPH_SEPARATOR = 0x2029;
+
+// A character that is no glyph but an instruction to a terminal or printer, or that breaks a line.
+bool isControl(uint32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == LINE_SEPARATOR || c == PARAGRAPH_SEPARATOR;
+}
 
 void append(std::string& text, uint32_t c) {
     if (isControl(c))
@@ -30,23 +35,26 @@ void append(std::string& text, uint32_t c) {
     }
 }
 
-// A lead byte's payload bits, how many continuation bytes follow it and the range its first
-// continuation byte must lie in (narrower after E0, ED, F0 and F4, which keeps out overlong
-// forms, surrogates and code points past U+10FFFF); `follow` 0 for a byte that leads nothing.
+// The bytes that lead a character, how many continuation bytes follow, and the range the first
+// of them must lie in: narrower after E0 and F0 (no overlong forms), ED (no surrogates) and F4
+// (nothing past U+10FFFF); every later one lies in 80 to BF.
 struct Lead {
-    uint32_t bits;
+    uint8_t first, last;
     int follow;
     uint8_t low, high;
 };
 
+const Lead LEADS[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF}, {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+};
+
+// The lead that `byte` is, or one that nothing follows.
 Lead leadOf(uint8_t byte) {
-    if (byte >= 0xC2 && byte <= 0xDF)
-        return {byte & 0x1Fu, 1, 0x80, 0xBF};
-    if (byte >= 0xE0 && byte <= 0xEF)
-        return {byte & 0x0Fu, 2, byte == 0xE0 ? uint8_t{0xA0} : uint8_t{0x80}, byte == 0xED ? uint8_t{0x9F} : uint8_t{0xBF}};
-    if (byte >= 0xF0 && byte <= 0xF4)
-        return {byte & 0x07u, 3, byte == 0xF0 ? uint8_t{0x90} : uint8_t{0x80}, byte == 0xF4 ? uint8_t{0x8F} : uint8_t{0xBF}};
-    return {0, 0, 0, 0};
+    for (const Lead& lead : LEADS)
+        if (byte >= lead.first && byte <= lead.last)
+            return lead;
+    return {byte, byte, 0, 0, 0};
 }
 
 } // namespace
@@ -62,10 +70,11 @@ std::string drawableUtf8(const std::string& bytes) {
             continue;
         }
         Lead lead = leadOf(byte);
-        uint32_t c = lead.bits;
+        uint32_t c = byte & (0x3Fu >> lead.follow);
         int taken = 0;
         // A byte that does not continue the character ends it as one error, and starts afresh.
-        for (uint8_t low = lead.low, high = lead.high; taken < lead.follow && i < bytes.size(); taken++, low = 0x80, high = 0xBF) {
+        for (uint8_t low = lead.low, high = lead.high; taken < lead.follow && i < bytes.size();
+             taken++, low = 0x80, high = 0xBF) {
             uint8_t next = static_cast<uint8_t>(bytes[i]);
             if (next < low || next > high)
                 break;

@@ -180,7 +180,11 @@ struct Measures {
     int swatch, edge, margin, gap, line;
     explicit Measures(int scale) : grown(std::max(scale, 15) / 15.0) {
         auto whole = [&](double pixels) { return static_cast<int>(std::lround(pixels * grown)); };
-        swatch = whole(15), edge = whole(1), margin = whole(8), gap = whole(8), line = whole(21);
+        swatch = whole(15);
+        edge = whole(1);
+        margin = whole(8);
+        gap = whole(8);
+        line = whole(21);
     }
 };
 
@@ -188,13 +192,17 @@ const Rgb SWATCH_EDGE = {128, 128, 128};
 constexpr int NAME_GREY = 0xe8;
 const Rgb COUNT_COLOUR = {0xa9, 0xad, 0xb4};
 constexpr double DIGIT_HEIGHT = 0.73; // in em, in the legend's DejaVu Sans
-constexpr int STRONG = 48; // a share of ink below this may be the edge of either kind of text
+// A share of ink below this may be the faint edge of either kind of text.
+constexpr int STRONG = 48;
 
 struct Rect {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; // right, bottom past the last
     int pixels = 0;
     void add(int x, int y) {
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
         pixels++;
     }
     bool empty() const { return pixels == 0; }
@@ -246,7 +254,8 @@ std::vector<Row> readLegend(const Picture& picture, int scale, const std::vector
         for (int y = top; y < top + m.line; y++) {
             for (int x = 0; x < picture.width; x++) {
                 Rgb p = picture.at(x, y);
-                bool inSwatch = x >= row.swatch.left && x < row.swatch.right && y >= row.swatch.top && y < row.swatch.bottom;
+                bool inSwatch =
+                    x >= row.swatch.left && x < row.swatch.right && y >= row.swatch.top && y < row.swatch.bottom;
                 if (inSwatch) {
                     bool inner = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
                     EXPECT_EQ(p, inner ? colours[i] : SWATCH_EDGE) << "row " << i << " swatch pixel " << x << "," << y;
@@ -274,7 +283,8 @@ std::vector<Row> readLegend(const Picture& picture, int scale, const std::vector
 int digits(int count) { return static_cast<int>(std::to_string(count).size()); }
 
 // The legend's rows against the layout rule, for the nodes with `colours` and `counts` in order.
-void expectLegendLayout(const Picture& picture, int scale, const std::vector<Rgb>& colours, const std::vector<int>& counts) {
+void expectLegendLayout(const Picture& picture, int scale, const std::vector<Rgb>& colours,
+                        const std::vector<int>& counts) {
     const int side = 50 * scale;
     const Measures m(scale);
     const int slack = static_cast<int>(std::lround(2 * m.grown)) + 1; // a glyph's side bearing
@@ -337,7 +347,10 @@ const std::vector<LegendNode> WORLD_NAMES = {
     {"t:\x1b[31mred", "#FFC000", 200},
 };
 // Colours with a red of 255, which no text pixel has.
-Rgb colourOf(const std::string& code) { return {std::stoi(code.substr(1, 2), nullptr, 16), std::stoi(code.substr(3, 2), nullptr, 16), std::stoi(code.substr(5, 2), nullptr, 16)}; }
+Rgb colourOf(const std::string& code) {
+    return {std::stoi(code.substr(1, 2), nullptr, 16), std::stoi(code.substr(3, 2), nullptr, 16),
+            std::stoi(code.substr(5, 2), nullptr, 16)};
+}
 
 // The id of each cell, column by column, when node i + 1 fills the next nodes[i].count cells.
 std::vector<int> cellIds(const std::vector<LegendNode>& nodes) {
@@ -375,7 +388,8 @@ TEST_P(RenderLegend, NamesInEveryScriptAndBrokenBytesAreLaidOutAsThePagesLegend)
     writeLegendWorld(dir, WORLD_NAMES);
     Outcome outcome = worldtool(dir, {"render", "--legend", "--scale", std::to_string(scale), "-o", "legend.png"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(linesContaining(outcome.err + outcome.out, "WARNING"), 0) << "every character has a glyph: " << outcome.err;
+    EXPECT_EQ(linesContaining(outcome.err + outcome.out, "WARNING"), 0)
+        << "every character has a glyph: " << outcome.err;
     Picture picture = decode(dir / "legend.png");
     std::vector<Rgb> colours;
     std::vector<int> counts;
@@ -433,7 +447,8 @@ std::string fontDirectory(const char* family) {
     FcChar8* found = nullptr;
     std::string directory;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && std::string(reinterpret_cast<char*>(found)) == family) {
+        FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+        std::string(reinterpret_cast<char*>(found)) == family) {
         directory = reinterpret_cast<char*>(file);
         directory.erase(directory.rfind('/'));
     }
@@ -465,7 +480,8 @@ TEST(Render, TheLegendSaysWhatNoFontCanDraw) {
         SCOPED_TRACE(c.what);
         GameDir dir;
         writeLegendWorld(dir, WORLD_NAMES);
-        std::string config = "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>" + (dir / "fontcache") + "</cachedir>\n";
+        std::string config =
+            "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>" + (dir / "fontcache") + "</cachedir>\n";
         if (c.fonts == DEJAVU_ALONE)
             config += "<dir>" + fontDirectory("DejaVu Sans") + "</dir>\n";
         dir.write("fonts.conf", config + "</fontconfig>\n");
@@ -483,12 +499,18 @@ TEST(Render, TheLegendSaysWhatNoFontCanDraw) {
             EXPECT_EQ(errorLines(outcome.err), 0) << log;
         } else {
             EXPECT_EQ(errorLines(outcome.err), 1) << log;
-            EXPECT_EQ(linesContaining(outcome.err, "render: cannot draw the legend: fontconfig finds no font for \"DejaVu Sans\""), 1) << log;
+            EXPECT_EQ(linesContaining(outcome.err,
+                                      "render: cannot draw the legend: fontconfig finds no font for \"DejaVu Sans\""),
+                      1)
+                << log;
             EXPECT_EQ(linesContaining(outcome.err, "fonts-dejavu-core"), 1) << "names the package to install: " << log;
         }
         EXPECT_EQ(linesContaining(log, "WARNING"), static_cast<int>(c.warnedNodes.size())) << log;
         for (int id : c.warnedNodes)
-            EXPECT_EQ(linesContaining(log, "no installed font has every character of the name of node " + std::to_string(id) + ","), 1) << log;
+            EXPECT_EQ(linesContaining(log, "no installed font has every character of the name of node " +
+                                               std::to_string(id) + ","),
+                      1)
+                << log;
     }
 }
 
