@@ -16,6 +16,9 @@ PACKAGES=(
   lua5.4
   freeglut3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libpng-dev libx11-dev
+  # the text of render's legend: pango and cairo, and fonts for names in any script (DejaVu, and
+  # WenQuanYi Micro Hei for Han, kana and Hangul)
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   clang libclang-rt-14-dev

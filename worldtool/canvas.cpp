@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <png.h>
 
 Canvas::Canvas(int width, int height)
@@ -18,6 +19,28 @@ void Canvas::fill(int left, int top, int width, int height, Rgb colour) {
             *p++ = colour.red;
             *p++ = colour.green;
             *p++ = colour.blue;
+        }
+    }
+}
+
+namespace {
+
+uint8_t mix(uint8_t under, uint8_t over, unsigned share) {
+    return static_cast<uint8_t>((under * (255 - share) + over * share + 127) / 255);
+}
+
+} // namespace
+
+void Canvas::blend(int left, int top, int width, int height, const uint8_t* coverage, int stride, Rgb colour) {
+    int x0 = std::max(left, 0), x1 = std::min(left + width, w);
+    int y0 = std::max(top, 0), y1 = std::min(top + height, h);
+    for (int y = y0; y < y1; y++) {
+        const uint8_t* share = coverage + static_cast<ptrdiff_t>(y - top) * stride + (x0 - left);
+        uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x0) * 3];
+        for (int x = x0; x < x1; x++, share++, p += 3) {
+            p[0] = mix(p[0], colour.red, *share);
+            p[1] = mix(p[1], colour.green, *share);
+            p[2] = mix(p[2], colour.blue, *share);
         }
     }
 }

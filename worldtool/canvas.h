@@ -1,4 +1,5 @@
-// An RGB picture in memory, and its PNG encoding through libpng.
+// An RGB picture in memory: filled rectangles, text laid over it by its coverage, and its PNG
+// encoding through libpng.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ public:
 
     // Fills the rectangle, cut to the canvas.
     void fill(int left, int top, int width, int height, Rgb colour);
+    // Lays `colour` over the rectangle, each pixel by the share of it that `coverage` gives (0
+    // none, 255 all), a row of coverage every `stride` bytes; cut to the canvas.
+    void blend(int left, int top, int width, int height, const uint8_t* coverage, int stride, Rgb colour);
 
     int width() const { return w; }
     int height() const { return h; }

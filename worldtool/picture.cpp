@@ -1,9 +1,11 @@
 // Drawing a world and its legend onto a canvas.
 #include "worldtool/picture.h"
 
-#include "worldtool/font.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "core/node.h"
+#include "worldtool/text.h"
+#include "worldtool/utf8text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,56 +14,90 @@
 
 namespace {
 
-const Rgb TEXT_COLOUR = {255, 255, 255};
-const Rgb SWATCH_EDGE = {128, 128, 128}; // so that a black swatch still shows on the background
+// The world page's legend (page/style.css): its text and muted colours, and its measures in
+// pixels at the viewer's scale.
+const Rgb NAME_COLOUR = {0xe8, 0xe8, 0xe8};
+const Rgb COUNT_COLOUR = {0xa9, 0xad, 0xb4};
+const Rgb SWATCH_EDGE = {0x80, 0x80, 0x80}; // so that a black swatch still shows on the background
+constexpr double TEXT = 15;
+constexpr double LINE = 21; // the page's line height, 1.4 times the text
+constexpr double SWATCH = 15;
+constexpr double EDGE = 1;
+constexpr double GAP = 8;
+constexpr double MARGIN = 8;
 
-// Legend measures in text pixels, each `unit` canvas pixels wide.
-constexpr int MARGIN = 4;
-constexpr int LINE = 10;
-constexpr int SWATCH = 7;
-constexpr int SWATCH_GAP = 3;
-constexpr int ADVANCE = GLYPH_WIDTH + 1;
-constexpr int CELLS_PER_UNIT = 7; // one text pixel per 7 pixels of cell size
+// The legend's measures in whole pixels at a scale: the page's up to the viewer's scale, grown
+// with the cell beyond it.
+struct Measures {
+    double text;
+    int line, swatch, edge, gap, margin;
+
+    explicit Measures(int scale) {
+        double grown = std::max(scale, CELL_PIXELS) / double(CELL_PIXELS);
+        auto whole = [&](double pixels) { return static_cast<int>(std::lround(pixels * grown)); };
+        text = TEXT * grown;
+        line = whole(LINE);
+        swatch = whole(SWATCH);
+        edge = whole(EDGE);
+        gap = whole(GAP);
+        margin = whole(MARGIN);
+    }
+};
 
 uint8_t channel(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 struct Entry {
     const Node* node;
-    std::string text;
+    TextLine name, count;
 };
 
-std::vector<Entry> legendEntries(const Map& map) {
+std::vector<Entry> legendEntries(const Map& map, const TextFont& font, double textPixels) {
     std::vector<int> counts(nextid, 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             if (const Node* node = map.getNode(x, y))
                 counts[node->id]++;
     std::vector<Entry> entries;
-    for (int id = 0; id < nextid; id++)
-        if (counts[id] > 0)
-            entries.push_back({nodelist[id], nodelist[id]->name + "  " + std::to_string(counts[id])});
+    for (int id = 0; id < nextid; id++) {
+        if (counts[id] == 0)
+            continue;
+        const Node* node = nodelist[id];
+        entries.push_back(
+            {node, TextLine(font, node->name, textPixels), TextLine(font, std::to_string(counts[id]), textPixels)});
+        if (!entries.back().name.complete())
+            log("legend: no installed font has every character of the name of node " + std::to_string(id) + ", \"" +
+                    drawableUtf8(node->name) + "\"; those show as boxes",
+                LOG_WARNING);
+    }
     return entries;
 }
 
-void drawText(Canvas& canvas, int left, int top, int unit, const std::string& text) {
-    for (size_t i = 0; i < text.size(); i++) {
-        const Glyph& glyph = glyphFor(text[i]);
-        int glyphLeft = left + static_cast<int>(i) * ADVANCE * unit;
-        int glyphTop = top + glyph.drop * unit;
-        for (int gy = 0; gy < GLYPH_HEIGHT; gy++)
-            for (int gx = 0; gx < GLYPH_WIDTH; gx++)
-                if (glyph.rows[gy][gx] == '#')
-                    canvas.fill(glyphLeft + gx * unit, glyphTop + gy * unit, unit, unit, TEXT_COLOUR);
-    }
+int widest(const std::vector<Entry>& entries, const TextLine Entry::*line) {
+    int width = 0;
+    for (const Entry& entry : entries)
+        width = std::max(width, (entry.*line).width());
+    return width;
 }
 
-void drawLegend(Canvas& canvas, int top, int unit, const std::vector<Entry>& entries) {
+void drawLegend(Canvas& canvas, int top, const Measures& m, const TextFont& font, const std::vector<Entry>& entries) {
+    TextFont::Extent extent = font.lineExtent(m.text);
+    // The baseline where the family's line sits centred in the row, whatever font a name falls back to.
+    int baseline = static_cast<int>(std::lround((m.line - extent.ascent - extent.descent) / 2 + extent.ascent));
+    int nameLeft = m.margin + m.swatch + m.gap;
+    int countRight = canvas.width() - m.margin;
+    int countsLeft = countRight - widest(entries, &Entry::count);
     for (size_t i = 0; i < entries.size(); i++) {
-        int lineTop = top + (MARGIN + LINE * static_cast<int>(i)) * unit;
-        int left = MARGIN * unit;
-        canvas.fill(left, lineTop, SWATCH * unit, SWATCH * unit, SWATCH_EDGE);
-        canvas.fill(left + unit, lineTop + unit, (SWATCH - 2) * unit, (SWATCH - 2) * unit, nodeColour(entries[i].node));
-        drawText(canvas, left + (SWATCH + SWATCH_GAP) * unit, lineTop, unit, entries[i].text);
+        const Entry& entry = entries[i];
+        int rowTop = top + static_cast<int>(i) * m.line, rowBottom = rowTop + m.line;
+        entry.name.draw(canvas, nameLeft, rowTop + baseline, NAME_COLOUR,
+                        {m.margin + m.swatch, rowTop, countsLeft - m.gap / 2, rowBottom});
+        entry.count.draw(canvas, countRight - entry.count.width(), rowTop + baseline, COUNT_COLOUR,
+                         {countsLeft - m.gap / 2, rowTop, canvas.width(), rowBottom});
+        // The swatch last, so that no stray ink of its name touches it.
+        int swatchTop = rowTop + (m.line - m.swatch) / 2;
+        canvas.fill(m.margin, swatchTop, m.swatch, m.swatch, SWATCH_EDGE);
+        canvas.fill(m.margin + m.edge, swatchTop + m.edge, m.swatch - 2 * m.edge, m.swatch - 2 * m.edge,
+                    nodeColour(entry.node));
     }
 }
 
@@ -73,27 +109,24 @@ Rgb nodeColour(const Node* node) {
     return {channel(node->red), channel(node->green), channel(node->blue)};
 }
 
-Canvas drawWorld(const Map& map, int scale, bool legend) {
+Canvas drawWorld(const Map& map, int scale, const TextFont* legendFont) {
     int side = MAP_SIZE * scale;
+    Measures m(scale);
     std::vector<Entry> entries;
-    if (legend)
-        entries = legendEntries(map);
-    int unit = std::max(1, scale / CELLS_PER_UNIT);
-    size_t longest = 0;
-    for (const Entry& entry : entries)
-        longest = std::max(longest, entry.text.size());
     int width = side, height = side;
-    if (legend) {
-        int textLeft = MARGIN + SWATCH + SWATCH_GAP;
-        width = std::max(side, (textLeft + ADVANCE * static_cast<int>(longest) + MARGIN) * unit);
-        height += (MARGIN + LINE * static_cast<int>(entries.size())) * unit;
+    if (legendFont) {
+        entries = legendEntries(map, *legendFont, m.text);
+        int row = m.margin + m.swatch + m.gap + widest(entries, &Entry::name) + m.gap + widest(entries, &Entry::count) +
+                  m.margin;
+        width = std::max(side, row);
+        height += m.margin + m.line * static_cast<int>(entries.size()) + m.margin;
     }
     Canvas canvas(width, height);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             if (const Node* node = map.getNode(x, y))
                 canvas.fill(x * scale, y * scale, scale, scale, nodeColour(node));
-    if (legend)
-        drawLegend(canvas, side, unit, entries);
+    if (legendFont)
+        drawLegend(canvas, side + m.margin, m, *legendFont, entries);
     return canvas;
 }

@@ -8,6 +8,7 @@
 #include "worldtool/commands.h"
 #include "worldtool/options.h"
 #include "worldtool/picture.h"
+#include "worldtool/text.h"
 
 namespace {
 
@@ -43,8 +44,15 @@ int renderCommand(int argc, char** argv, FILE* out) {
     Map map;
     if (!haveNodeList(COMMAND) || !readMap(COMMAND, path, map))
         return STATUS_FAILED;
-    Canvas canvas = drawWorld(map, static_cast<int>(scale), legend);
     std::string png, reason;
+    TextFont font;
+    if (legend && !font.load(LEGEND_FONT_FAMILY, reason)) {
+        log(std::string(COMMAND) + ": cannot draw the legend: " + reason + " (Debian's " + LEGEND_FONT_PACKAGE +
+                " has it)",
+            LOG_ERROR);
+        return STATUS_FAILED;
+    }
+    Canvas canvas = drawWorld(map, static_cast<int>(scale), legend ? &font : nullptr);
     if (!encodePng(canvas, png, reason)) {
         log(std::string(COMMAND) + ": cannot encode the picture of " + path + ": " + reason, LOG_ERROR);
         return STATUS_FAILED;

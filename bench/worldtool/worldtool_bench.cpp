@@ -1,8 +1,9 @@
 // worldtool's speed, each against its yardstick:
 //  - find's seeds per second on 1 and on 8 threads, against in-process generation with libc's rand
 //    (find on one thread should reach at least half of it, on 8 threads at least 6 times one thread);
-//  - render of one world at the viewer's scale, against encoding the same picture with libpng alone
-//    (render should take at most 3 times as long).
+//  - render --legend of one world at the viewer's scale, against encoding the same picture with
+//    libpng alone (render should take at most 3 times as long); the font is loaded once, as a run
+//    of worldtool does, and the legend's text laid out and drawn on every render.
 // BM_Targets times all of them side by side in each iteration and reports the three ratios, so
 // that a load that comes and goes on the machine touches both sides of each ratio alike.
 #include "worldtool/canvas.h"
@@ -13,11 +14,13 @@
 #include "bench/support/shippednodes.h"
 #include "core/save.h"
 #include "worldtool/search.h"
+#include "worldtool/text.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -67,11 +70,21 @@ std::string worldText() {
     return formatMap(&map);
 }
 
-// What render does once its map file is read: load, draw, encode.
-void render(const std::string& text, std::string& png) {
+TextFont legendFont() {
+    TextFont font;
+    std::string error;
+    if (!font.load(LEGEND_FONT_FAMILY, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    return font;
+}
+
+// What render --legend does once its map file is read and its font loaded: load, draw, encode.
+void render(const std::string& text, const TextFont& font, std::string& png) {
     Map map;
     loadMapText(&map, text.data(), static_cast<long>(text.size()));
-    Canvas canvas = drawWorld(map, CELL_PIXELS, false);
+    Canvas canvas = drawWorld(map, CELL_PIXELS, &font);
     std::string error;
     encodePng(canvas, png, error);
     benchmark::DoNotOptimize(png.data());
@@ -101,11 +114,11 @@ void encodeWithLibpngAlone(const Canvas& canvas, std::string& png) {
     benchmark::DoNotOptimize(png.data());
 }
 
-Canvas drawnWorld() {
+Canvas drawnWorld(const TextFont& font) {
     std::string text = worldText();
     Map map;
     loadMapText(&map, text.data(), static_cast<long>(text.size()));
-    return drawWorld(map, CELL_PIXELS, false);
+    return drawWorld(map, CELL_PIXELS, &font);
 }
 
 void BM_GenerateWithLibcRand(benchmark::State& state) {
@@ -132,14 +145,15 @@ BENCHMARK(BM_FindSeeds)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillise
 
 void BM_Render(benchmark::State& state) {
     std::string text = worldText();
+    TextFont font = legendFont();
     std::string png;
     for (auto _ : state)
-        render(text, png);
+        render(text, font, png);
 }
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeWithLibpngAlone(benchmark::State& state) {
-    Canvas canvas = drawnWorld();
+    Canvas canvas = drawnWorld(legendFont());
     std::string png;
     for (auto _ : state)
         encodeWithLibpngAlone(canvas, png);
@@ -151,7 +165,8 @@ void BM_Targets(benchmark::State& state) {
     const int worlds = static_cast<int>(SEEDS_PER_THREAD / 2);
     const int pictures = 20;
     std::string text = worldText();
-    Canvas canvas = drawnWorld();
+    TextFont font = legendFont();
+    Canvas canvas = drawnWorld(font);
     Map map;
     std::string png;
     int64_t from = 0;
@@ -162,7 +177,7 @@ void BM_Targets(benchmark::State& state) {
         double eight = 8 * worlds / seconds([&] { findSeeds(from, 8 * worlds, 8); });
         double rendering = seconds([&] {
             for (int i = 0; i < pictures; i++)
-                render(text, png);
+                render(text, font, png);
         });
         double encoding = seconds([&] {
             for (int i = 0; i < pictures; i++)
