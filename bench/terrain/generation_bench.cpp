@@ -1,9 +1,11 @@
-// What one generation costs against the draws it takes: a world generated with the shipped
-// ten-node registry, timed alongside the same number of bare rand calls from the same seed.
+// What one generation costs: a world generated with the shipped ten-node registry, timed alongside
+// the same number of bare rand calls from the same seed, and the world of a seed on the project's
+// own copy of the stream (worldtool generate, the page) alongside the same world on libc's rand.
 #include "core/map.h"
 #include "terrain/mapgen.h"
 #include "core/node.h"
 #include "bench/support/shippednodes.h"
+#include "terrain/seedworld.h"
 #include "terrain/terrain.h"
 
 #include <benchmark/benchmark.h>
@@ -82,5 +84,34 @@ void generationAgainstBareRand(benchmark::State& state) {
 }
 
 BENCHMARK(generationAgainstBareRand)->Name("generation_vs_bare_rand")->UseManualTime();
+
+// The benchmark's own time is a seed's world on the project's stream, seeding included; the same
+// world on srand and libc's rand is timed beside it and reported with the ratio of the two.
+void ownStreamAgainstLibcRand(benchmark::State& state) {
+    registerShippedNodes();
+    Map map;
+    Clock::duration own{}, libc{};
+    int seed = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        generateSeedWorld(&map, seed);
+        benchmark::ClobberMemory();
+        Clock::duration generation = Clock::now() - start;
+
+        start = Clock::now();
+        std::srand(static_cast<unsigned>(seed));
+        Mapgen generated(&map);
+        benchmark::ClobberMemory();
+        libc += Clock::now() - start;
+
+        own += generation;
+        state.SetIterationTime(std::chrono::duration<double>(generation).count());
+        seed = (seed + 1) % SEEDS;
+    }
+    state.counters["libc_rand_ns"] = nanoseconds(libc) / static_cast<double>(state.iterations());
+    state.counters["ratio"] = nanoseconds(own) / nanoseconds(libc);
+}
+
+BENCHMARK(ownStreamAgainstLibcRand)->Name("seed_world_vs_libc_rand")->UseManualTime();
 
 } // namespace
