@@ -17,6 +17,3 @@ int loadMap(Map* map, const std::string& path = MAP_PATH);
 // The same, handing each piece of the file to `alongside` too as it is read, for a check that
 // reads the very same bytes in the same pass.
 int loadMap(Map* map, const std::string& path, const std::function<void(const char* data, size_t size)>& alongside);
-
-// The same reader over text already in memory (core/mapreader.cpp, which touches no file).
-void loadMapText(Map* map, const char* text, long size);

@@ -1,7 +1,6 @@
 // The map file reader over text in memory.
 #include "core/mapreader.h"
 
-#include "core/load.h"
 #include "core/map.h"
 
 namespace {

@@ -40,3 +40,7 @@ private:
     Cursor cursor;
     char token[TOKEN_MAX];
 };
+
+// Fills the cells of `map` that the whole map text reaches, as loadMap (core/load.h) does from the
+// file; cells it does not reach keep their content.
+void loadMapText(Map* map, const char* text, long size);

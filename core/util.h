@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-// The draw source of the programs: the next value of libc's global rand.
+// server's draw source: the next value of libc's global rand, which it seeds from its clock.
 struct LibcDraws {
     int operator()() { return std::rand(); }
 };
@@ -16,6 +16,3 @@ int random(Draws& draws, int min, int max) {
         return min;
     return min + draws() % (max - min + 1);
 }
-
-// The same from libc's rand.
-int random(int min, int max);

@@ -5,6 +5,7 @@
 #include "core/fileerror.h"
 #include "core/load.h"
 #include "core/map.h"
+#include "core/mapreader.h"
 #include "core/mods.h"
 #include "core/node.h"
 #include "core/paths.h"

@@ -7,7 +7,7 @@
 
 #include "core/util.h"
 #include "seedsearch/criteria.h"
-#include "seedsearch/drawstream.h"
+#include "terrain/drawstream.h"
 #include "seedsearch/relief.h"
 
 #include <cstdint>

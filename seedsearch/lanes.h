@@ -6,7 +6,7 @@
 #pragma once
 
 #include "seedsearch/drawnworld.h"
-#include "seedsearch/drawstream.h"
+#include "terrain/drawstream.h"
 
 #include <cstdint>
 

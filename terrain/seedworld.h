@@ -3,12 +3,13 @@
 #pragma once
 
 #include "core/map.h"
-#include "terrain/libcrand.h"
+#include "terrain/drawstream.h"
 #include "terrain/terrain.h"
 
 #include <cstdint>
 
+// Fills every cell of `map` with the world that srand(seed) and then rand would make.
 inline void generateSeedWorld(Map* map, int32_t seed) {
-    LibcRand draws(static_cast<uint32_t>(seed));
+    DrawStream draws(seed);
     generateTerrain(map, draws);
 }

@@ -1,7 +1,7 @@
 // Terrain generation, draw for draw: air, a smoothed rolling surface of grass over dirt, stone
 // with ore, a bedrock floor, lakes on long flat runs, and trees. The world is a function of the
-// draws alone; `Draws` is any callable that yields the next non-negative draw (libc's rand in the
-// programs, a scripted sequence in tests, a per-thread generator in searches).
+// draws alone; `Draws` is any callable that yields the next non-negative draw (libc's rand in
+// server, a seed's own stream in worldtool and the world page, a scripted sequence in tests).
 #pragma once
 
 #include "core/map.h"

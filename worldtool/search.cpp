@@ -4,9 +4,6 @@
 // the start.
 #include "worldtool/search.h"
 
-#include "terrain/libcrand.h"
-#include "terrain/terrain.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -120,18 +117,6 @@ private:
 };
 
 } // namespace
-
-Figures figuresOf(const Survey& survey) {
-    return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
-            survey.flatLength};
-}
-
-Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
-    LibcRand draws(static_cast<uint32_t>(seed));
-    generateTerrain(&map, draws);
-    survey(map, nodes, scratch);
-    return figuresOf(scratch);
-}
 
 SearchOutcome search(const SearchPlan& plan, const std::function<void(const Match&)>& emit,
                      const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {

@@ -1,19 +1,14 @@
 // Searching a range of seeds for worlds with given features. Each thread decides its seeds from
 // their draws (seedsearch), exactly as generating and surveying each world would, and matches are
-// handed on in seed order, so that a search gives the same lines on any number of threads. The
-// full generation and survey of one world stays here as the reference the search is held to.
+// handed on in seed order, so that a search gives the same lines on any number of threads.
 #pragma once
 
 #include "seedsearch/criteria.h"
 #include "seedsearch/seedsearch.h"
-#include "terrain/survey.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-
-// The figures a survey of a world gives.
-Figures figuresOf(const Survey& survey);
 
 struct SearchPlan {
     int64_t from, to; // seeds, both included, within the signed 32-bit range
@@ -30,10 +25,6 @@ struct SearchOutcome {
     // Every seed from the plan's `from` to `last` was searched (last = from - 1 when none was).
     int64_t last;
 };
-
-// The figures of the world of `seed`, generated into `map` and surveyed into `scratch`: the
-// reference that the search's figures must equal.
-Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch);
 
 // Runs the search. `emit` receives each match, in seed order, one call at a time. On the calling
 // thread, `tick` is called about every `interval` with the number of seeds searched so far;

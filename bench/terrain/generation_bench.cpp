@@ -1,26 +1,23 @@
-// What one generation costs against the draws it takes: a world generated with the shipped
-// ten-node registry, timed alongside the same number of bare rand calls from the same seed.
+// What one generation costs: a world generated with the shipped ten-node registry, timed alongside
+// the same number of bare rand calls from the same seed, and the world of a seed on the project's
+// own copy of the stream (worldtool generate, the page) alongside the same world on libc's rand.
+#include "bench/support/shippednodes.h"
 #include "core/map.h"
 #include "terrain/mapgen.h"
-#include "core/node.h"
-#include "bench/support/shippednodes.h"
+#include "terrain/nodenames.h"
+#include "terrain/seedworld.h"
 #include "terrain/terrain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int SEEDS = 64; // worlds of every kind: with and without lakes, trees, deep ore
-
-const char* const GENERATED_NODES[] = {
-    "quillonmarsh:air",     "quillonmarsh:grass", "quillonmarsh:dirt",  "quillonmarsh:stone",
-    "quillonmarsh:mese",    "quillonmarsh:bedrock", "quillonmarsh:sand", "quillonmarsh:water",
-    "quillonmarsh:wood",    "quillonmarsh:leaves",
-};
 
 // libc's draws, counted.
 struct CountingDraws {
@@ -33,17 +30,23 @@ struct CountingDraws {
 
 using Clock = std::chrono::steady_clock;
 
+// The shipped registry, or false with the benchmark skipped when it lacks a node the generator
+// places: each use of it would warn and time the warning.
+bool registerGeneratorNodes(benchmark::State& state) {
+    registerShippedNodes();
+    std::string missing = missingGeneratorNodes();
+    if (!missing.empty())
+        state.SkipWithError(("the shipped node list lacks " + missing).c_str());
+    return missing.empty();
+}
+
 double nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
 // The benchmark's own time is the generation's; the bare rand calls are timed beside it, seed for
 // seed, and reported as a counter with the ratio of the two.
 void generationAgainstBareRand(benchmark::State& state) {
-    registerShippedNodes();
-    for (const char* name : GENERATED_NODES)
-        if (!Node::findNodeByName(name)) {
-            state.SkipWithError("the shipped node list lacks a node the generator places");
-            return;
-        }
+    if (!registerGeneratorNodes(state))
+        return;
 
     Map map;
     std::vector<long> draws(SEEDS);
@@ -82,5 +85,35 @@ void generationAgainstBareRand(benchmark::State& state) {
 }
 
 BENCHMARK(generationAgainstBareRand)->Name("generation_vs_bare_rand")->UseManualTime();
+
+// The benchmark's own time is a seed's world on the project's stream, seeding included; the same
+// world on srand and libc's rand is timed beside it and reported with the ratio of the two.
+void ownStreamAgainstLibcRand(benchmark::State& state) {
+    if (!registerGeneratorNodes(state))
+        return;
+    Map map;
+    Clock::duration own{}, libc{};
+    int seed = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        generateSeedWorld(&map, seed);
+        benchmark::ClobberMemory();
+        Clock::duration generation = Clock::now() - start;
+
+        start = Clock::now();
+        std::srand(static_cast<unsigned>(seed));
+        Mapgen generated(&map);
+        benchmark::ClobberMemory();
+        libc += Clock::now() - start;
+
+        own += generation;
+        state.SetIterationTime(std::chrono::duration<double>(generation).count());
+        seed = (seed + 1) % SEEDS;
+    }
+    state.counters["libc_rand_ns"] = nanoseconds(libc) / static_cast<double>(state.iterations());
+    state.counters["ratio"] = nanoseconds(own) / nanoseconds(libc);
+}
+
+BENCHMARK(ownStreamAgainstLibcRand)->Name("seed_world_vs_libc_rand")->UseManualTime();
 
 } // namespace

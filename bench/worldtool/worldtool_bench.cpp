@@ -7,7 +7,7 @@
 // BM_Targets times all of them side by side in each iteration and reports the three ratios, so
 // that a load that comes and goes on the machine touches both sides of each ratio alike.
 #include "worldtool/canvas.h"
-#include "core/load.h"
+#include "core/mapreader.h"
 #include "core/map.h"
 #include "terrain/mapgen.h"
 #include "worldtool/picture.h"

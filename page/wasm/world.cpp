@@ -4,9 +4,9 @@
 
 #include "page/wasm/exchange.h"
 
-#include "core/load.h"
 #include "core/map.h"
 #include "core/mapcheck.h"
+#include "core/mapreader.h"
 #include "core/node.h"
 #include "terrain/seedworld.h"
 

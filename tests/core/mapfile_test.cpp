@@ -7,6 +7,7 @@
 
 #include "core/load.h"
 #include "core/map.h"
+#include "core/mapreader.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/save.h"

@@ -8,7 +8,6 @@
 #include "tests/support/registry.h"
 #include "tests/terrain/plan.h"
 #include "tests/terrain/scripted_draws.h"
-#include "worldtool/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // Full generation and survey over a range, spread over threads, and the sweep size.
 #include "tests/seedsearch/reference.h"
 
+#include "core/map.h"
+#include "terrain/seedworld.h"
 #include "tests/support/registry.h"
-#include "worldtool/search.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ void PrintTo(const Match& match, std::ostream* out) {
     PrintTo(match.figures, out);
 }
 
+Figures figuresOf(const Survey& survey) {
+    return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
+            survey.flatLength};
+}
+
 int usableCores() {
     cpu_set_t cores;
     return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
@@ -39,6 +45,13 @@ void registerOnce() {
         return true;
     }();
     (void)registered;
+}
+
+// The figures of the world of `seed`, generated into `map` and surveyed into `scratch`.
+Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
+    generateSeedWorld(&map, seed);
+    survey(map, nodes, scratch);
+    return figuresOf(scratch);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The oracle of the seed search's tests: full generation with the server's generator on its own
-// copy of libc's stream, then the survey, for each world of a range.
+// The oracle of the seed search's tests: each world generated whole, cell by cell, exactly as
+// server makes it for that seed, then surveyed; for one world or each world of a range.
 #pragma once
 
 #include "seedsearch/criteria.h"
+#include "terrain/survey.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,6 +13,9 @@ bool operator==(const Figures& a, const Figures& b);
 bool operator==(const Match& a, const Match& b);
 void PrintTo(const Figures& figures, std::ostream* out);
 void PrintTo(const Match& match, std::ostream* out);
+
+// The figures that a survey of a world gives.
+Figures figuresOf(const Survey& survey);
 
 // The figures of every world from `first` to `last`, generated and surveyed on every core this
 // process may use; registers the shipped nodes first.

@@ -1,4 +1,4 @@
-// The oracle of every copy of the C library's generator: libc's own srand and rand.
+// The oracle of the project's copy of the C library's generator: libc's own srand and rand.
 #pragma once
 
 #include <cstdint>

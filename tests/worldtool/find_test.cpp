@@ -8,8 +8,8 @@
 #include "tests/support/loglines.h"
 
 #include "terrain/mapgen.h"
+#include "tests/seedsearch/reference.h"
 #include "tests/support/registry.h"
-#include "worldtool/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The format checker against the map file itself: a text passes exactly when reading it and
 // writing the map back gives the same bytes. Checked over many randomly damaged worlds.
-#include "core/load.h"
+#include "core/mapreader.h"
 #include "core/map.h"
 #include "core/mapcheck.h"
 #include "terrain/mapgen.h"

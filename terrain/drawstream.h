@@ -1,7 +1,9 @@
-// The C library's random stream (srand, then rand) in a form that runs straight: the seeding
-// multiplies and folds without dividing, consecutive seeds step their seeding words by adding,
-// and the words of the stream are appended to a flat buffer a chunk at a time, with no wrap-around
-// test per word. It yields exactly what rand yields after srand with the same seed.
+// The project's one copy of the C library's random stream (srand, then rand): each stream is an
+// object of its own, so that every thread draws its own seeds' worlds (the generator's world of a
+// seed, the seed search). It runs straight: the seeding multiplies and folds without dividing,
+// consecutive seeds step their seeding words by adding, and the words of the stream are appended
+// to a flat buffer a chunk at a time, with no wrap-around test per word. It yields exactly what
+// rand yields after srand with the same seed.
 //
 // The generator: word i = word i-3 + word i-31 (mod 2^32) and each draw is a word shifted right
 // by one. srand fills words 0 to 30 from the seed, repeats words 0 to 2 as words 31 to 33, and

@@ -1,5 +1,5 @@
 // srand's seeding by multiplying and folding, and the stream made a chunk at a time.
-#include "seedsearch/drawstream.h"
+#include "terrain/drawstream.h"
 
 #include <cstring>
 
