@@ -216,16 +216,20 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
             ASSERT_NE(outcome.exitCode, 0) << "run " << i << " ended well but did not write its map";
             keptOld++;
         }
-        std::vector<std::string> left = leftovers(dir);
-        int mapTemps = 0, seedTemps = 0;
-        for (const std::string& name : left) {
-            mapTemps += name.rfind(".map.", 0) == 0;
-            seedTemps += name.rfind(".seed.", 0) == 0;
+        // Temporaries and kept files alone, at most one of each kind for each of the pair.
+        std::map<std::string, int> kinds;
+        for (const std::string& name : leftovers(dir)) {
+            std::string kind;
+            for (const char* file : {".map.", ".seed."})
+                for (const char* suffix : {".tmp", ".old"})
+                    if (name.rfind(file, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, suffix) == 0)
+                        kind = std::string(file) + suffix;
+            ASSERT_NE(kind, "") << "run " << i << " left " << name;
+            kinds[kind]++;
             midWrite += name.find("." + std::to_string(server.pid) + ".") != std::string::npos;
         }
-        ASSERT_EQ(static_cast<size_t>(mapTemps + seedTemps), left.size()) << "run " << i;
-        ASSERT_LE(mapTemps, 1) << "run " << i << ": temporaries pile up";
-        ASSERT_LE(seedTemps, 1) << "run " << i << ": temporaries pile up";
+        for (const auto& [kind, count] : kinds)
+            ASSERT_EQ(count, 1) << "run " << i << ": " << kind << " files pile up";
     }
     std::vector<unsigned long long> loads = watcher.stop();
     EXPECT_EQ(killed, KILLED_RUNS) << "too many runs ended before their kill";

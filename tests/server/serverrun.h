@@ -11,7 +11,7 @@
 
 // One injected fault, as the fault shim reads it (see faultshim.c).
 struct Fault {
-    std::string call;    // open, fopen, write, fsync, close or rename
+    std::string call;    // open, fopen, write, fsync, close, rename or link
     std::string pattern; // fnmatch pattern for the absolute path
     int at = 1;          // the matching call that fails
     std::string action;  // ENOSPC, EIO, EACCES or STOP

@@ -108,8 +108,7 @@ TEST(Generate, IntoAFifoWritesThroughIt) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
 }
 
-// A failed map write, or a map that cannot be put in place, leaves the pair as it was: the seed
-// file still names the map beside it.
+// A failed write, or a file of the pair that cannot be put in place, leaves the pair as it was.
 struct FailedPair {
     const char* name;
     void (*setUp)(const GameDir&);
@@ -117,24 +116,30 @@ struct FailedPair {
     const char* says;
 };
 
+void directoryAt(const GameDir& d, const char* path) {
+    fs::remove(d / path);
+    fs::create_directory(d / path);
+}
+
 const FailedPair FAILED_PAIRS[] = {
-    {"MapIsADirectory",
-     [](const GameDir& d) {
-         fs::remove(d / "world/map");
-         fs::create_directory(d / "world/map");
-     },
-     {}, "generate: cannot write world/map: Is a directory"},
+    {"MapIsADirectory", [](const GameDir& d) { directoryAt(d, "world/map"); }, {},
+     "generate: cannot write world/map: Is a directory"},
+    {"SeedIsADirectory", [](const GameDir& d) { directoryAt(d, "world/seed"); }, {},
+     "generate: cannot write world/seed: Is a directory"},
     {"DiskFullOnTheMap", [](const GameDir&) {},
      {"FAULT_CALL=write", "FAULT_PATH=*/world/.map.*.tmp", "FAULT_DO=ENOSPC"},
      "generate: cannot write world/map: No space left on device"},
+    {"SeedCannotFollowTheMap", [](const GameDir&) {},
+     {"FAULT_CALL=rename", "FAULT_PATH=*/world/.seed.*.tmp", "FAULT_DO=EIO"},
+     "generate: cannot write world/seed: Input/output error"},
 };
 
 class GenerateFailing : public testing::TestWithParam<FailedPair> {};
 
-TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
+TEST_P(GenerateFailing, LeavesBothFilesAsTheyWere) {
     GameDir dir;
     ASSERT_EQ(worldtool(dir, {"generate", "--seed", "41"}).exitCode, 0);
-    std::string map = dir.read("world/map");
+    const std::string before[] = {dir.read("world/map"), dir.read("world/seed")};
     GetParam().setUp(dir);
     std::vector<std::string> env = GetParam().fault;
     if (!env.empty()) {
@@ -145,10 +150,14 @@ TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
-    EXPECT_EQ(dir.read("world/seed"), "41");
-    if (fs::is_regular_file(dir / "world/map")) {
-        EXPECT_EQ(dir.read("world/map"), map);
-    }
+    const char* const pair[] = {"world/map", "world/seed"};
+    for (int i = 0; i < 2; i++)
+        if (!fs::is_directory(dir / pair[i])) // a directory planted there stays
+            EXPECT_EQ(dir.read(pair[i]), before[i]) << pair[i];
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "world"))
+        EXPECT_TRUE(entry.path().filename() == "map" || entry.path().filename() == "seed" ||
+                    entry.path().filename() == ".lock")
+            << "left behind: " << entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Generate, GenerateFailing, testing::ValuesIn(FAILED_PAIRS),
