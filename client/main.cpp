@@ -4,11 +4,13 @@
 #include "core/load.h"
 #include "core/map.h"
 #include "core/paths.h"
+#include "core/sizelimit.h"
 #include "viewer/graphics.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    failWritesPastTheSizeLimit();
     GameInit("CLIENT");
     log("Loading Map");
     Map map;

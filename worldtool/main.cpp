@@ -2,6 +2,7 @@
 // in the game directory like server and client and reads node lists and maps exactly as they do.
 #include "core/fileerror.h"
 #include "core/game.h"
+#include "core/sizelimit.h"
 #include "worldtool/commands.h"
 
 #include <cerrno>
@@ -62,6 +63,7 @@ FILE* takeStandardOutput() {
 } // namespace
 
 int main(int argc, char** argv) {
+    failWritesPastTheSizeLimit();
     FILE* out = takeStandardOutput();
     process = WORLDTOOL_LABEL; // so that mistakes found before start-up carry the label too
     if (!out) {

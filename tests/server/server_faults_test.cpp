@@ -146,6 +146,31 @@ INSTANTIATE_TEST_SUITE_P(Server, ADirectoryInPlaceOf, testing::Values("world/map
                              return std::string(info.param) == "world/map" ? "TheMap" : "TheSeed";
                          });
 
+// Under a file-size limit smaller than a map, the map's write fails as a full disk's would, where
+// the signal the limit sends would otherwise end the run without a word.
+const long FILE_SIZE_LIMIT = 3000;
+
+TEST_F(ServerAfterARun, AFileSizeLimitIsAFailedWriteOfTheMap) {
+    Outcome outcome = run(underFileSizeLimit(serverCommand(dir, NEW_CLOCK), FILE_SIZE_LIMIT));
+    EXPECT_EQ(outcome.signal, 0) << "ended by a signal";
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write world/map: File too large", 2));
+    expectHeld(OLD, OLD);
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+// The mod script is not the server's: it meets the limit as it would on its own, ended by the signal.
+TEST_F(ServerAfterARun, TheModScriptMeetsTheFileSizeLimitAsItWouldAlone) {
+    dir.write("builtin/init.lua", "local big = io.open('big', 'w')\n"
+                                  "big:write(string.rep('x', 5000))\n"
+                                  "big:close()\n"
+                                  "io.open('after-the-limit', 'w'):close()\n");
+    Outcome outcome = run(underFileSizeLimit(serverCommand(dir, NEW_CLOCK), FILE_SIZE_LIMIT));
+    EXPECT_TRUE(dir.exists("big"));
+    EXPECT_FALSE(dir.exists("after-the-limit")) << "the script went on past the limit";
+    EXPECT_EQ(outcome.exitCode, 1) << "and the server still met it on the map";
+}
+
 // On the first run nothing stood: a seed that cannot follow takes the new map away again.
 TEST(ServerFirstRun, ASeedThatCannotBePlacedLeavesNoMapEither) {
     GameDir dir;

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -152,6 +154,22 @@ Outcome interruptDuringTheModScript(Command command, int signal) {
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(started); })) << "the mod never ran";
     process.killGroup(signal);
     return process.wait(30);
+}
+
+std::string onPath(const std::string& program, const std::string& package) {
+    std::istringstream dirs(envOr("PATH"));
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string candidate = dir + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    throw std::runtime_error(program + " not found on PATH: install the Debian package " + package);
+}
+
+Command underFileSizeLimit(Command command, long bytes) {
+    std::vector<std::string> argv = {onPath("prlimit", "util-linux"), "--fsize=" + std::to_string(bytes), "--"};
+    command.argv.insert(command.argv.begin(), argv.begin(), argv.end());
+    return command;
 }
 
 std::string envOr(const char* name, const std::string& fallback) {

@@ -64,5 +64,12 @@ extern const char* const ENDLESS_MOD;
 // once the mod runs sends `signal` to the whole group, as a terminal sends Ctrl-C to its job.
 Outcome interruptDuringTheModScript(Command command, int signal);
 
+// The full path of `program` on PATH; throws std::runtime_error naming the Debian `package` to
+// install when it is not there.
+std::string onPath(const std::string& program, const std::string& package);
+
+// The command under a file-size limit of `bytes`, as `prlimit --fsize` (util-linux) runs it.
+Command underFileSizeLimit(Command command, long bytes);
+
 // The environment variable's value in the test's own environment, or "" when unset.
 std::string envOr(const char* name, const std::string& fallback = "");
