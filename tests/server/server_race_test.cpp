@@ -256,16 +256,37 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
 namespace {
 
 // The second of two servers started together in one game directory waits for the first before it
-// draws its seed: the pair left is always one run's, whichever moment the first is at.
-TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
+// draws its seed: the pair left is always one run's, whichever moment the first is at, up to the
+// last one, its map placed and its seed not yet.
+struct FirstRunAt {
+    const char* name;
+    Fault stop;
+    bool mapPlaced; // the first run's map stands in world/map while it is stopped
+};
+
+const FirstRunAt FIRST_RUN_AT[] = {
+    {"WritingItsMap", {"write", "*/world/.map.*.tmp", 1, "STOP"}, false},
+    {"ItsMapPlacedItsSeedNotYet", {"rename", "*/world/.seed.*.tmp", 1, "STOP"}, true},
+};
+
+class TwoServers : public testing::TestWithParam<FirstRunAt> {};
+
+TEST_P(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
     const long long first = 1600000000, second = 1600000001;
     GameDir dir;
-    Fault stop = {"write", "*/world/.map.*.tmp", 1, "STOP"}; // its seed drawn, its map being written
-    Process earlier(serverCommand(dir, first, {}, {}, &stop));
+    Process earlier(serverCommand(dir, first, {}, {}, &GetParam().stop));
     ASSERT_TRUE(waitUntilStopped(earlier.pid()));
+    if (GetParam().mapPlaced) {
+        EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(first)));
+        EXPECT_FALSE(dir.exists("world/seed"));
+    }
     Process later(serverCommand(dir, second));
     const std::string waiting = "Waiting for another run writing this game directory's world";
-    waitUntil([&] { return later.outputSoFar().find(waiting) != std::string::npos; });
+    // The line it waits with, or the generation it should not have begun.
+    waitUntil([&] {
+        std::string out = later.outputSoFar();
+        return out.find(waiting) != std::string::npos || out.find("Generating Map") != std::string::npos;
+    });
     std::string meanwhile = later.outputSoFar();
     EXPECT_EQ(meanwhile, startUpLines("SERVER") + serverLine(waiting + " (it holds world/.lock)"));
     earlier.kill(SIGCONT);
@@ -275,5 +296,8 @@ TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
     EXPECT_EQ(dir.read("world/seed"), std::to_string(second));
     EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(second)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, TwoServers, testing::ValuesIn(FIRST_RUN_AT),
+                         [](const testing::TestParamInfo<FirstRunAt>& info) { return std::string(info.param.name); });
 
 } // namespace
