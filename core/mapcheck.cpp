@@ -3,6 +3,7 @@
 #include "core/mapcheck.h"
 
 #include "core/map.h"
+#include "core/printable.h"
 
 #include <cstdlib>
 
@@ -10,8 +11,6 @@ namespace {
 
 // The reader keeps this many characters of a token and drops the rest.
 constexpr size_t READER_TOKEN_MAX = 4;
-
-const char HEX_DIGITS[] = "0123456789abcdef";
 
 struct KindName {
     DeviationKind kind;
@@ -30,27 +29,6 @@ const KindName KIND_NAMES[] = {
 };
 
 std::string range(long long first, long long last) { return std::to_string(first) + " to " + std::to_string(last); }
-
-std::string quoted(const std::string& bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += HEX_DIGITS[c >> 4];
-            out += HEX_DIGITS[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -90,8 +68,8 @@ const char* kindName(DeviationKind kind) {
 
 std::string quoteToken(const MapChecker::Token& token) {
     if (token.length <= MapChecker::QUOTED_MAX)
-        return quoted(token.head);
-    return quoted(token.head) + "... (" + std::to_string(token.length) + " bytes in all)";
+        return quotedPrintable(token.head);
+    return quotedPrintable(token.head) + "... (" + std::to_string(token.length) + " bytes in all)";
 }
 
 MapChecker::MapChecker(int registered, std::function<void(const Deviation&)> report)
@@ -148,9 +126,9 @@ void MapChecker::checkToken(bool bySpace) {
         return;
     long long at = tokens;
     if (token.length > READER_TOKEN_MAX) {
-        std::string shown = token.length <= QUOTED_MAX ? quoted(token.head) : quoted(token.head) + "...";
+        std::string shown = quotedPrintable(token.head) + (token.length <= QUOTED_MAX ? "" : "...");
         add(DeviationKind::OVER_LONG, line, at,
-            shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quoted(kept));
+            shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quotedPrintable(kept));
     }
     if (token.returns > 0)
         add(DeviationKind::CARRIAGE_RETURN, line, at, quoteToken(token) + " holds a carriage return");

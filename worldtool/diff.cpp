@@ -2,6 +2,7 @@
 #include "worldtool/commands.h"
 #include "core/map.h"
 #include "core/node.h"
+#include "core/printable.h"
 #include "worldtool/options.h"
 
 namespace {
@@ -14,7 +15,7 @@ const char* const HELP = "usage: worldtool diff A B\n"
                          "the count. A cell a file does not reach shows as \"(no node)\".\n"
                          "Exit status: 0 when the maps are the same, 1 when they differ, 2 when one cannot be read.\n";
 
-const char* nameOf(const Node* node) { return node ? node->name.c_str() : "(no node)"; }
+std::string nameOf(const Node* node) { return node ? printable(node->name) : "(no node)"; }
 
 } // namespace
 
@@ -35,7 +36,8 @@ int diffCommand(int argc, char** argv, FILE* out) {
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             if (a.getNode(x, y) != b.getNode(x, y)) {
-                std::fprintf(out, "(%d, %d): %s -> %s\n", x, y, nameOf(a.getNode(x, y)), nameOf(b.getNode(x, y)));
+                std::fprintf(out, "(%d, %d): %s -> %s\n", x, y, nameOf(a.getNode(x, y)).c_str(),
+                             nameOf(b.getNode(x, y)).c_str());
                 differing++;
             }
     std::fprintf(out, differing == 1 ? "%d cell differs\n" : "%d cells differ\n", differing);

@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
+#include "core/printable.h"
 #include "core/save.h"
 #include "core/worldfiles.h"
 #include "terrain/seedworld.h"
@@ -76,6 +77,6 @@ int generateCommand(int argc, char** argv, FILE* out) {
     if (output.empty() ? !writeWorld(seed, map) : !writeOutput(COMMAND, output, formatMap(&map), out))
         return STATUS_FAILED;
     log("Generated the world of seed " + std::to_string(seed) + " into " +
-        (output.empty() ? std::string(MAP_PATH) : outputName(output)));
+        (output.empty() ? std::string(MAP_PATH) : printable(outputName(output))));
     return STATUS_OK;
 }

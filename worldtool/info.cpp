@@ -10,6 +10,7 @@
 #include "core/mapcheck.h"
 #include "core/node.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "terrain/summary.h"
 #include "worldtool/commands.h"
 #include "worldtool/options.h"
@@ -40,7 +41,7 @@ std::string counted(long long count, const char* one, const char* many) {
 // The report in each of its two forms: deviations as they come, then the summary.
 class TextReport {
 public:
-    TextReport(FILE* out, const std::string& path) : out(out), path(path) {}
+    TextReport(FILE* out, const std::string& path) : out(out), path(printable(path)) {}
 
     void deviation(const Deviation& d) {
         std::string at = path + ":" + std::to_string(d.line) + (d.token ? ":" + std::to_string(d.token) : "");
@@ -55,7 +56,7 @@ public:
                          counted(deviations, "deviation", "deviations").c_str());
         std::fprintf(out, "nodes:\n");
         for (int id = 0; id < nextid; id++)
-            std::fprintf(out, "  %d %s: %d\n", id, nodelist[id]->name.c_str(), summary.counts[id]);
+            std::fprintf(out, "  %d %s: %d\n", id, printable(nodelist[id]->name).c_str(), summary.counts[id]);
         if (summary.empty > 0)
             std::fprintf(out, "  no node: %d\n", summary.empty);
         const Survey& w = summary.world;
@@ -78,7 +79,7 @@ public:
 
 private:
     FILE* out;
-    const std::string& path;
+    const std::string path; // as it prints
 };
 
 // One object; it opens with the first deviation, so that a file that cannot be read prints nothing.

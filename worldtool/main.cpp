@@ -2,6 +2,7 @@
 // in the game directory like server and client and reads node lists and maps exactly as they do.
 #include "core/fileerror.h"
 #include "core/game.h"
+#include "core/printable.h"
 #include "core/sizelimit.h"
 #include "worldtool/commands.h"
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         if (chosen)
             status = chosen->run(argc - 1, argv + 1, out);
         else
-            log("unknown command \"" + word + "\" (see worldtool --help)", LOG_ERROR);
+            log("unknown command " + quotedPrintable(word) + " (see worldtool --help)", LOG_ERROR);
     }
     if (std::fflush(out) != 0) {
         log(writeFailure(RESULTS_STREAM, errno), LOG_ERROR);

@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/map.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/replacefile.h"
 #include "worldtool/canvas.h"
 #include "worldtool/commands.h"
@@ -46,7 +47,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
     Canvas canvas = drawWorld(map, static_cast<int>(scale), legend);
     std::string png, reason;
     if (!encodePng(canvas, png, reason)) {
-        log(std::string(COMMAND) + ": cannot encode the picture of " + path + ": " + reason, LOG_ERROR);
+        log(std::string(COMMAND) + ": cannot encode the picture of " + printable(path) + ": " + reason, LOG_ERROR);
         return STATUS_FAILED;
     }
     // The picture beside the map is the game directory's own file, replaced like the map itself;
@@ -60,7 +61,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
     } else if (!writeOutput(COMMAND, output, png, out)) {
         return STATUS_FAILED;
     }
-    log("Rendered " + path + " to " + outputName(output) + ", " + std::to_string(canvas.width()) + " x " +
-        std::to_string(canvas.height()) + " pixels");
+    log("Rendered " + printable(path) + " to " + printable(outputName(output)) + ", " +
+        std::to_string(canvas.width()) + " x " + std::to_string(canvas.height()) + " pixels");
     return STATUS_OK;
 }
