@@ -11,6 +11,7 @@
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/printable.h"
+#include "core/words.h"
 #include "terrain/summary.h"
 #include "worldtool/commands.h"
 #include "worldtool/options.h"
@@ -33,10 +34,6 @@ const char* const HELP =
     "over-long, no-final-line-feed.\n"
     "Exit status: 0 for a well-formed file, 1 when it deviates, 2 when it cannot be read.\n\n"
     "  --json  the same as one JSON object\n";
-
-std::string counted(long long count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // The report in each of its two forms: deviations as they come, then the summary.
 class TextReport {
@@ -70,8 +67,8 @@ public:
         std::fprintf(out, "ore: %d\n", w.ore);
         std::fprintf(out, "lakes: %zu\n", w.lakes.size());
         for (const Lake& lake : w.lakes)
-            std::fprintf(out, "  columns %d to %d, top row %d, %s\n", lake.left, lake.right, lake.top,
-                         counted(lake.cells, "cell", "cells").c_str());
+            std::fprintf(out, "  %s, top row %d, %s\n", spanned(lake.left, lake.right, "column", "columns").c_str(),
+                         lake.top, counted(lake.cells, "cell", "cells").c_str());
         std::fprintf(out, "trees: %zu\n", w.trees.size());
         for (const Tree& tree : w.trees)
             std::fprintf(out, "  column %d, ground row %d\n", tree.column, tree.ground);
