@@ -240,8 +240,9 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     Command viewer({CLIENT_BINARY}, dir.path());
     viewer.env = {"DISPLAY="};
     Outcome shown = run(viewer);
-    EXPECT_NE(shown.out.find("[CLIENT]: Starting Graphics"), std::string::npos) << shown.out << shown.err;
-    EXPECT_EQ(shown.out.find("ERROR"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out, startUpLines("CLIENT") + clientLine("Loading Map") + clientLine("Starting Graphics") +
+                             clientLine("cannot open a display: DISPLAY is not set", 2))
+        << "the map read, up to the display: " << shown.err;
 
     std::cout << killed << " runs killed within their first " << window.micros() << " us (" << finished
               << " more ran to their end): " << keptOld << " kept the previous map, " << wroteNew
