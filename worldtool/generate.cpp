@@ -27,6 +27,12 @@ const char* const HELP =
     "  -o, --output MAP   where to write the map instead (no seed file is written then); \"-\" for\n"
     "                     standard output; a device, FIFO or symlink is written through\n";
 
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the world is written"},
+    {STATUS_FAILED, "a mistake on the command line, a node list without the nodes the generator places, or a file "
+                    "that cannot be written; the pair in world/ is then as it was"},
+};
+
 bool failed(const char* path, int error) {
     log(std::string(COMMAND) + ": " + writeFailure(path, error), LOG_ERROR);
     return false;
@@ -61,7 +67,8 @@ int generateCommand(int argc, char** argv, FILE* out) {
         outputOption(COMMAND, output),
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     if (!seedGiven) {
         usageError(COMMAND, "--seed is required");

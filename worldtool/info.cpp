@@ -31,9 +31,14 @@ const char* const HELP =
     "summary of the world as the viewer loads it: the count of each node, the highest and lowest\n"
     "surface rows, the longest flat stretch, ore, lakes and trees.\n"
     "Kinds: line-count, token-count, not-a-number, unknown-id, no-trailing-space, carriage-return,\n"
-    "over-long, no-final-line-feed.\n"
-    "Exit status: 0 for a well-formed file, 1 when it deviates, 2 when it cannot be read.\n\n"
+    "over-long, no-final-line-feed.\n\n"
     "  --json  the same as one JSON object\n";
+
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the file is well-formed"},
+    {STATUS_DIFFERENT, "the file deviates from the map format"},
+    {STATUS_FAILED, "a mistake on the command line, no node list, the file cannot be read or the report not written"},
+};
 
 // The report in each of its two forms: deviations as they come, then the summary.
 class TextReport {
@@ -137,7 +142,8 @@ int infoCommand(int argc, char** argv, FILE* out) {
         {"--json", nullptr, false, [&](const char*) { json = true; return true; }},
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 

@@ -24,6 +24,11 @@ const char* const HELP = "usage: worldtool render [MAP] [-o FILE.png] [--scale N
                          "  --scale N              pixels per cell side, 1 to 100 (default 15, as in the viewer)\n"
                          "  --legend               below the map, each node that occurs: colour, name, count\n";
 
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the picture is written"},
+    {STATUS_FAILED, "a mistake on the command line, no node list, the map cannot be read or the picture not written"},
+};
+
 } // namespace
 
 int renderCommand(int argc, char** argv, FILE* out) {
@@ -36,7 +41,8 @@ int renderCommand(int argc, char** argv, FILE* out) {
         {"--legend", nullptr, false, [&](const char*) { legend = true; return true; }},
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 
