@@ -47,6 +47,3 @@ std::vector<std::string> leftovers(const GameDir& dir);
 // Waits until the process runs the program at `path` (it has been executed), or has already
 // ended: a run can be over before the first look, and its outcome then tells how it went.
 void waitUntilRunning(pid_t pid, const std::string& path);
-
-// Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
-bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);

@@ -142,6 +142,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutSeconds, std::chron
     return true;
 }
 
+bool waitUntilStopped(pid_t pid, int timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')'); // the state follows the command name in parentheses
+        if (close == std::string::npos || close + 2 >= line.size())
+            return false;
+        char state = line[close + 2];
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 const char* const ENDLESS_MOD = "io.open('mod-started', 'w'):close()\n"
                                 "while true do end\n";
 

@@ -53,6 +53,9 @@ private:
 // Runs a command to its end.
 Outcome run(const Command& command, int timeoutSeconds = 120);
 
+// Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
+bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);
+
 // Polls `done` every `every` until it holds or `timeoutSeconds` pass; whether it held.
 bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30,
                std::chrono::milliseconds every = std::chrono::milliseconds(2));
