@@ -151,7 +151,7 @@ int Replacement::restore() {
     if (kept == Kept::LINKED) {
         if (rename(keptName.c_str(), path.c_str()) != 0)
             return errno;
-        kept = Kept::NOTHING_ASKED;
+        kept = Kept::NOTHING;
     } else if (kept == Kept::NOTHING_STOOD && unlink(path.c_str()) != 0) {
         return errno;
     }

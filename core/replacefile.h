@@ -34,14 +34,14 @@ public:
     int restore();
 
 private:
-    enum class Kept { NOTHING_ASKED, NOTHING_STOOD, LINKED };
+    enum class Kept { NOTHING, NOTHING_STOOD, LINKED };
 
     std::string path;
     std::string temp;
     std::string keptName;
     bool prepared = false;
     bool done = false;
-    Kept kept = Kept::NOTHING_ASKED;
+    Kept kept = Kept::NOTHING;
 };
 
 // Prepares and commits at once. Returns 0, or the errno value of the step that failed.
