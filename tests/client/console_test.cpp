@@ -51,7 +51,7 @@ TEST_F(ViewerTest, HandsItsWholeCommandLineToGlut) {
 // A run without any display: nothing can show, so no Xvfb is started.
 Command withoutDisplay(const GameDir& dir) {
     Command command({CLIENT_BINARY}, dir.path());
-    command.env = {"DISPLAY=", withoutLeakCheck()};
+    command.env = {"DISPLAY=", clientSanitizerOptions()};
     return command;
 }
 
@@ -103,7 +103,7 @@ TEST_P(ClientWithoutADisplay, LogsOneErrorLineNamingItAfterStartingGraphicsAndEn
     Command command(argv, dir.path());
     for (const std::string& entry : c.env)
         command.env.push_back(put(entry));
-    command.env.push_back(withoutLeakCheck());
+    command.env.push_back(clientSanitizerOptions());
     Outcome outcome = run(command);
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, 1);

@@ -22,9 +22,9 @@ int patternWithUnknown(int x, int y) { return (3 * x + 7 * y + 1) % 10; }
 
 int knownPattern(int x, int y) { return 1 + (3 * x + 7 * y) % 9; }
 
-std::string withoutLeakCheck() {
+std::string clientSanitizerOptions() {
     std::string options = envOr("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0:verify_asan_link_order=0";
 }
 
 std::string startUpLog() {
@@ -41,7 +41,7 @@ Command ViewerTest::clientCommand(const std::vector<std::string>& arguments, con
     Command command({CLIENT_BINARY}, dir.path());
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.env = env;
-    command.env.push_back(withoutLeakCheck());
+    command.env.push_back(clientSanitizerOptions());
     bool ownDisplay =
         std::none_of(env.begin(), env.end(), [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
     if (ownDisplay)

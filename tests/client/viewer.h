@@ -35,10 +35,11 @@ int patternWithUnknown(int x, int y); // ids 0 to 9, the unknown node among them
 int knownPattern(int x, int y);       // ids 1 to 9: no cell is black
 
 
-// The environment entry every run of the client gets. The GL driver is unloaded at exit with its
-// allocations, which a sanitized build's leak check can then no longer tell from ours; the viewer
-// itself frees nothing by design and keeps all it allocates reachable.
-std::string withoutLeakCheck();
+// The environment entry every run of the client gets, for a sanitized build. The GL driver is
+// unloaded at exit with its allocations, which the leak check can then no longer tell from ours
+// (the viewer itself frees nothing by design and keeps all it allocates reachable); and a test's
+// shim, preloaded, comes before the sanitizer's runtime.
+std::string clientSanitizerOptions();
 
 // The plain lines of a run up to the window, in order.
 std::string startUpLog();
