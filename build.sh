@@ -9,8 +9,8 @@ cd "$(dirname "$0")"
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
 # tests, clang with its fuzzing runtime for the fuzz targets, the schedulers whose recipes the
 # cluster tests run (GNU parallel, and Slurm with its authentication service munge), emscripten for
-# the world page's WebAssembly, and headless Chromium with its driver, Selenium and Pillow for the
-# page's tests.
+# the world page's WebAssembly, headless Chromium with its driver, Selenium and Pillow for the
+# page's tests, and stress-ng for the load beside the viewer's tests when checking them steady.
 PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
@@ -25,6 +25,7 @@ PACKAGES=(
   parallel slurm-wlm munge
   emscripten
   chromium chromium-driver python3-selenium python3-pil
+  stress-ng
 )
 BUILD_DIR=build
 

@@ -4,11 +4,15 @@
 #include "core/load.h"
 #include "core/map.h"
 #include "core/paths.h"
+#include "core/sizelimit.h"
+#include "viewer/display.h"
 #include "viewer/graphics.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
+    failWritesPastTheSizeLimit();
     GameInit("CLIENT");
     log("Loading Map");
     Map map;
@@ -17,6 +21,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     log("Starting Graphics");
+    std::string unreachable = unreachableDisplay(argc, argv);
+    if (!unreachable.empty()) {
+        log(unreachable, LOG_ERROR);
+        return 1;
+    }
     // The event loop may never hand back: the log must reach a pipe or file before it starts.
     std::fflush(stdout);
     Graphics graphics(&argc, argv, &map);

@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/replacefile.h"
 
 #include <cerrno>
@@ -30,8 +31,9 @@ std::string directoryHint(const std::string& path) {
     if (!missing && S_ISDIR(about.st_mode))
         return "";
     if (isGameFile(path))
-        return "the directory \"" + dir + "\" must exist in the game directory";
-    return missing ? "the directory \"" + dir + "\" does not exist" : "\"" + dir + "\" is not a directory";
+        return "the directory " + quotedPrintable(dir) + " must exist in the game directory";
+    return missing ? "the directory " + quotedPrintable(dir) + " does not exist"
+                   : quotedPrintable(dir) + " is not a directory";
 }
 
 std::string hint(Access access, const std::string& path, int error) {
@@ -41,12 +43,13 @@ std::string hint(Access access, const std::string& path, int error) {
         return directoryHint(path);
     }
     if (error == EEXIST && access == Access::WRITE)
-        return "its temporary name in \"" + directoryOf(path) + "\" is taken by something this program did not make";
+        return "its temporary name in " + quotedPrintable(directoryOf(path)) +
+               " is taken by something this program did not make";
     return "";
 }
 
 std::string failure(Access access, const std::string& path, int error) {
-    std::string line = std::string(access == Access::READ ? "cannot read " : "cannot write ") + path + ": " +
+    std::string line = std::string(access == Access::READ ? "cannot read " : "cannot write ") + printable(path) + ": " +
                        std::strerror(error);
     std::string why = hint(access, path, error);
     return why.empty() ? line : line + " (" + why + ")";

@@ -3,6 +3,8 @@
 #include "core/mapcheck.h"
 
 #include "core/map.h"
+#include "core/printable.h"
+#include "core/words.h"
 
 #include <cstdlib>
 
@@ -10,8 +12,6 @@ namespace {
 
 // The reader keeps this many characters of a token and drops the rest.
 constexpr size_t READER_TOKEN_MAX = 4;
-
-const char HEX_DIGITS[] = "0123456789abcdef";
 
 struct KindName {
     DeviationKind kind;
@@ -28,29 +28,6 @@ const KindName KIND_NAMES[] = {
     {DeviationKind::OVER_LONG, "over-long"},
     {DeviationKind::NO_FINAL_LINE_FEED, "no-final-line-feed"},
 };
-
-std::string range(long long first, long long last) { return std::to_string(first) + " to " + std::to_string(last); }
-
-std::string quoted(const std::string& bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += HEX_DIGITS[c >> 4];
-            out += HEX_DIGITS[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -90,8 +67,8 @@ const char* kindName(DeviationKind kind) {
 
 std::string quoteToken(const MapChecker::Token& token) {
     if (token.length <= MapChecker::QUOTED_MAX)
-        return quoted(token.head);
-    return quoted(token.head) + "... (" + std::to_string(token.length) + " bytes in all)";
+        return quotedPrintable(token.head);
+    return quotedPrintable(token.head) + "... (" + std::to_string(token.length) + " bytes in all)";
 }
 
 MapChecker::MapChecker(int registered, std::function<void(const Deviation&)> report)
@@ -131,6 +108,19 @@ void MapChecker::add(DeviationKind kind, long long at, long long tokenNumber, st
 }
 
 void MapChecker::endToken(bool bySpace) {
+    // Carriage returns alone after the last of a line's tokens, before its line feed (or the end
+    // of the file): the line ends in CRLF. The reader takes them for one more token, past the
+    // grid, and drops it; they are the line's one deviation of that kind and no token of its count.
+    // On a shorter line they are a token that fills a cell, and are reported as one.
+    if (!bySpace && token.others == 0 && tokens >= MAP_SIZE) {
+        if (line <= MAP_SIZE)
+            add(DeviationKind::CARRIAGE_RETURN, line, 0,
+                "the line ends in " + quoteToken(token) +
+                    (token.returns == 1 ? ", a carriage return after its last token; the reader drops it"
+                                        : ", carriage returns after its last token; the reader drops them"));
+        token = Token();
+        return;
+    }
     tokens++;
     // Past the 50th line or token the reader drops what it reads: the line, or its token count,
     // says so once.
@@ -148,9 +138,9 @@ void MapChecker::checkToken(bool bySpace) {
         return;
     long long at = tokens;
     if (token.length > READER_TOKEN_MAX) {
-        std::string shown = token.length <= QUOTED_MAX ? quoted(token.head) : quoted(token.head) + "...";
+        std::string shown = quotedPrintable(token.head) + (token.length <= QUOTED_MAX ? "" : "...");
         add(DeviationKind::OVER_LONG, line, at,
-            shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quoted(kept));
+            shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quotedPrintable(kept));
     }
     if (token.returns > 0)
         add(DeviationKind::CARRIAGE_RETURN, line, at, quoteToken(token) + " holds a carriage return");
@@ -159,19 +149,21 @@ void MapChecker::checkToken(bool bySpace) {
         add(DeviationKind::NOT_A_NUMBER, line, at, quoteToken(token) + " is not a number; read as id " + std::to_string(id));
     if (id < 0 || id >= registered)
         add(DeviationKind::UNKNOWN_ID, line, at,
-            "id " + std::to_string(id) + " is not registered (ids " + range(0, registered - 1) +
-                " are); read as the unknown node");
+            "id " + std::to_string(id) + " is not registered (" + spanned(0, registered - 1, "id", "ids") +
+                (registered == 1 ? " is" : " are") + "); read as the unknown node");
     if (!bySpace)
         add(DeviationKind::NO_TRAILING_SPACE, line, at, "no space after the last token");
 }
 
 void MapChecker::endLine() {
     if (line <= MAP_SIZE && tokens != MAP_SIZE) {
-        std::string what = std::to_string(tokens) + " tokens, not " + std::to_string(MAP_SIZE) + "; ";
+        std::string what = counted(tokens, "token", "tokens") + ", not " + std::to_string(MAP_SIZE) + "; ";
         if (tokens < MAP_SIZE)
-            what += "rows " + range(tokens, MAP_SIZE - 1) + " of column " + std::to_string(line - 1) + " get no node";
+            what += spanned(tokens, MAP_SIZE - 1, "row", "rows") + " of column " + std::to_string(line - 1) +
+                    (tokens == MAP_SIZE - 1 ? " gets" : " get") + " no node";
         else
-            what += "tokens " + range(MAP_SIZE + 1, tokens) + " are dropped";
+            what += spanned(MAP_SIZE + 1, tokens, "token", "tokens") + (tokens == MAP_SIZE + 1 ? " is" : " are") +
+                    " dropped";
         add(DeviationKind::TOKEN_COUNT, line, 0, what);
     }
     line++;
@@ -182,12 +174,15 @@ void MapChecker::checkLineCount() {
     long long lines = line - 1;
     if (lines == MAP_SIZE)
         return;
-    std::string what = "the file has " + std::to_string(lines) + " lines, not " + std::to_string(MAP_SIZE) + "; ";
+    std::string what = "the file has " + counted(lines, "line", "lines") + ", not " + std::to_string(MAP_SIZE) + "; ";
     if (lines < MAP_SIZE)
         add(DeviationKind::LINE_COUNT, lines + 1, 0,
-            what + "columns " + range(lines, MAP_SIZE - 1) + " get no node");
+            what + spanned(lines, MAP_SIZE - 1, "column", "columns") + (lines == MAP_SIZE - 1 ? " gets" : " get") +
+                " no node");
     else
-        add(DeviationKind::LINE_COUNT, MAP_SIZE + 1, 0, what + "lines " + range(MAP_SIZE + 1, lines) + " are dropped");
+        add(DeviationKind::LINE_COUNT, MAP_SIZE + 1, 0,
+            what + spanned(MAP_SIZE + 1, lines, "line", "lines") + (lines == MAP_SIZE + 1 ? " is" : " are") +
+                " dropped");
 }
 
 std::vector<Deviation> checkMapText(const std::string& text, int registered) {

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/node.h"
 #include "core/paths.h"
+#include "core/printable.h"
 
 #include <cstdio>
 #include <string>
@@ -42,7 +43,7 @@ void registerNodes() {
             token.clear();
         } else if (c == '\n') {
             if (nextid >= NODELIST_SIZE) {
-                warnLine(line, "node " + name + " refused, the registry holds at most " +
+                warnLine(line, "node " + printable(name) + " refused, the registry holds at most " +
                                    std::to_string(NODELIST_SIZE) + " nodes; reading stops");
                 break;
             }

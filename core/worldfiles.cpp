@@ -43,15 +43,21 @@ int WorldWrite::prepareSeed(int value) { return step(SEED_PATH, seed.prepare(std
 int WorldWrite::prepareMap(const Map* world) { return step(MAP_PATH, map.prepare(formatMap(world))); }
 
 int WorldWrite::commit() {
-    int mapError = map.commit();
-    if (!map.placed())
-        return step(MAP_PATH, mapError);
-    // The map stands (a failed flush of the directory does not undo its rename): the seed follows
-    // whatever that flush gave.
-    int seedError = seed.commit();
-    if (!seed.placed())
-        unlink(SEED_PATH);
-    if (mapError)
-        return step(MAP_PATH, mapError);
-    return step(SEED_PATH, seedError);
+    if (int error = map.keep())
+        return step(MAP_PATH, error);
+    if (int error = seed.keep())
+        return step(SEED_PATH, error);
+    // A failed flush of the directory does not undo a rename: the file placed is taken back too.
+    if (int error = map.commit()) {
+        if (map.placed())
+            map.restore();
+        return step(MAP_PATH, error);
+    }
+    if (int error = seed.commit()) {
+        if (seed.placed())
+            seed.restore();
+        map.restore();
+        return step(SEED_PATH, error);
+    }
+    return step(SEED_PATH, 0);
 }

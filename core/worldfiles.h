@@ -1,7 +1,8 @@
 // The world's two files, the seed file and the map file, written as one pair, so that the seed
 // file always gives back the world beside it: both temporaries are prepared first, the map is put
-// in place, and the seed only once the map stands. A lock keeps two writers of one game directory
-// apart for the whole of it, so that the pair always comes from one run.
+// in place, and the seed only once the map stands. A run that fails leaves both files as they
+// were. A lock keeps two writers of one game directory apart for the whole of it, so that the
+// pair always comes from one run.
 #pragma once
 
 #include "core/paths.h"
@@ -32,9 +33,10 @@ class WorldWrite {
 public:
     int prepareSeed(int seed);
     int prepareMap(const Map* map);
-    // Puts the map in place, then the seed. A map that cannot be put in place leaves both files as
-    // they were. A seed that cannot follow a map already in place is removed, so that it never
-    // names another world than the one beside it.
+    // Puts the map in place, then the seed. Whatever fails, both files are left as they were:
+    // the pair that stood is kept under hard links beside it until the new one stands, and put
+    // back, the seed first, when either new file cannot be placed or its directory not flushed.
+    // The failure reported is the first one; putting back does what it can.
     int commit();
     const char* failedPath() const { return failed; }
 

@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
+#include "core/sizelimit.h"
 #include "core/worldfiles.h"
 #include "terrain/mapgen.h"
 
@@ -23,6 +24,7 @@ int clockSeed() { return static_cast<int32_t>(static_cast<uint32_t>(std::time(nu
 } // namespace
 
 int main() {
+    failWritesPastTheSizeLimit();
     GameInit("SERVER");
     // Taken before the clock is read, so that of two runs started together the later one draws
     // its seed, and writes its pair, only once the earlier one's pair is in place.

@@ -8,10 +8,22 @@
 
 Map* map = nullptr;
 
+namespace {
+
+// The window's side when it is made, which is the size the GL takes when the context is bound.
+constexpr int CREATED_SIDE = MAP_SIZE * CELL_PIXELS;
+
+// The window's size as the last reshape gave it, and whether a paint has been flushed yet.
+int windowWidth = CREATED_SIDE;
+int windowHeight = CREATED_SIDE;
+bool flushedOnce = false;
+
+} // namespace
+
 Graphics::Graphics(int* argc, char** argv, Map* shown) {
     map = shown;
     glutInit(argc, argv);
-    glutInitWindowSize(MAP_SIZE * CELL_PIXELS, MAP_SIZE * CELL_PIXELS);
+    glutInitWindowSize(CREATED_SIDE, CREATED_SIDE);
     glutCreateWindow(WINDOW_TITLE);
     glutDisplayFunc(drawMap);
     glutReshapeFunc(reshape);
@@ -19,6 +31,8 @@ Graphics::Graphics(int* argc, char** argv, Map* shown) {
 }
 
 void Graphics::reshape(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -28,6 +42,15 @@ void Graphics::reshape(int width, int height) {
 }
 
 void Graphics::drawMap() {
+    // A software GL takes the window's size when the context is bound, and again only after a
+    // flush of what was drawn: a window resized before its first paint would be painted into a
+    // buffer of the size it was made at, the picture shifted by the difference. A flushed clear
+    // first makes the GL take the present size; the window shows nothing of ours yet.
+    if (!flushedOnce && (windowWidth != CREATED_SIDE || windowHeight != CREATED_SIDE)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    flushedOnce = true;
     glClear(GL_COLOR_BUFFER_BIT);
     for (int x = 0; x < MAP_SIZE; x++) {
         for (int y = 0; y < MAP_SIZE; y++) {

@@ -14,7 +14,8 @@ public:
     // Opens the window and runs GLUT's event loop, which does not return while the window exists.
     Graphics(int* argc, char** argv, Map* shown);
 
-    // Display callback: paints all 2,500 cells.
+    // Display callback: paints all 2,500 cells. A window resized before its first paint gets a
+    // flushed clear first, so that the GL paints it at its present size.
     static void drawMap();
     // Reshape callback: one unit a pixel, origin at the top-left corner, nothing stretched.
     static void reshape(int width, int height);

@@ -12,12 +12,15 @@
 #include "terrain/nodenames.h"
 
 #include <cerrno>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
 
 const char* const STANDARD_OUTPUT_NAMES[] = {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
 const char* const GAME_DIRECTORY_NEEDED = ": worldtool must run in the game directory";
+// The help's lines are at most this wide.
+constexpr size_t HELP_WIDTH = 98;
 
 bool namesStandardOutput(const std::string& path) {
     for (const char* name : STANDARD_OUTPUT_NAMES)
@@ -77,6 +80,27 @@ bool writeOutput(const std::string& command, const std::string& path, const std:
         return false;
     }
     return true;
+}
+
+std::string withExitStatuses(const char* help, const std::vector<ExitStatus>& statuses) {
+    std::string text = std::string(help) + "\nExit status:\n";
+    for (const ExitStatus& entry : statuses) {
+        std::string line = "  " + std::to_string(entry.status) + "  ";
+        const std::string indent(line.size(), ' ');
+        std::istringstream words(entry.meaning);
+        bool first = true;
+        for (std::string word; words >> word; first = false) {
+            if (!first && line.size() + 1 + word.size() > HELP_WIDTH) {
+                text += line + "\n";
+                line = indent;
+            } else if (!first) {
+                line += ' ';
+            }
+            line += word;
+        }
+        text += line + "\n";
+    }
+    return text;
 }
 
 std::string outputName(const std::string& path) { return namesStandardOutput(path) ? RESULTS_STREAM : path; }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class Map;
 
@@ -20,6 +21,16 @@ constexpr int STATUS_OK = 0;
 constexpr int STATUS_DIFFERENT = 1;
 constexpr int STATUS_FAILED = 2;
 constexpr int STATUS_RETRY = 1;
+
+// One exit status of a command and what it means. Each command keeps the list of its own, which
+// its help shows and the README's table of the command holds word for word.
+struct ExitStatus {
+    int status;
+    const char* meaning;
+};
+
+// `help` with the command's exit statuses after it: "Exit status:", then "  N  meaning" each.
+std::string withExitStatuses(const char* help, const std::vector<ExitStatus>& statuses);
 
 // Each takes the subcommand's own argv (argv[0] is its name) and writes its results to `out`.
 int renderCommand(int argc, char** argv, FILE* out);

@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
+#include "core/printable.h"
 #include "core/save.h"
 #include "core/worldfiles.h"
 #include "terrain/seedworld.h"
@@ -25,6 +26,12 @@ const char* const HELP =
     "  --seed S           -2147483648 to 2147483647\n"
     "  -o, --output MAP   where to write the map instead (no seed file is written then); \"-\" for\n"
     "                     standard output; a device, FIFO or symlink is written through\n";
+
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the world is written"},
+    {STATUS_FAILED, "a mistake on the command line, a node list without the nodes the generator places, or a file "
+                    "that cannot be written; the pair in world/ is then as it was"},
+};
 
 bool failed(const char* path, int error) {
     log(std::string(COMMAND) + ": " + writeFailure(path, error), LOG_ERROR);
@@ -60,7 +67,8 @@ int generateCommand(int argc, char** argv, FILE* out) {
         outputOption(COMMAND, output),
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     if (!seedGiven) {
         usageError(COMMAND, "--seed is required");
@@ -76,6 +84,6 @@ int generateCommand(int argc, char** argv, FILE* out) {
     if (output.empty() ? !writeWorld(seed, map) : !writeOutput(COMMAND, output, formatMap(&map), out))
         return STATUS_FAILED;
     log("Generated the world of seed " + std::to_string(seed) + " into " +
-        (output.empty() ? std::string(MAP_PATH) : outputName(output)));
+        (output.empty() ? std::string(MAP_PATH) : printable(outputName(output))));
     return STATUS_OK;
 }

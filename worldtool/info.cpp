@@ -10,6 +10,8 @@
 #include "core/mapcheck.h"
 #include "core/node.h"
 #include "core/paths.h"
+#include "core/printable.h"
+#include "core/words.h"
 #include "terrain/summary.h"
 #include "worldtool/commands.h"
 #include "worldtool/options.h"
@@ -29,18 +31,19 @@ const char* const HELP =
     "summary of the world as the viewer loads it: the count of each node, the highest and lowest\n"
     "surface rows, the longest flat stretch, ore, lakes and trees.\n"
     "Kinds: line-count, token-count, not-a-number, unknown-id, no-trailing-space, carriage-return,\n"
-    "over-long, no-final-line-feed.\n"
-    "Exit status: 0 for a well-formed file, 1 when it deviates, 2 when it cannot be read.\n\n"
+    "over-long, no-final-line-feed.\n\n"
     "  --json  the same as one JSON object\n";
 
-std::string counted(long long count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the file is well-formed"},
+    {STATUS_DIFFERENT, "the file deviates from the map format"},
+    {STATUS_FAILED, "a mistake on the command line, no node list, the file cannot be read or the report not written"},
+};
 
 // The report in each of its two forms: deviations as they come, then the summary.
 class TextReport {
 public:
-    TextReport(FILE* out, const std::string& path) : out(out), path(path) {}
+    TextReport(FILE* out, const std::string& path) : out(out), path(printable(path)) {}
 
     void deviation(const Deviation& d) {
         std::string at = path + ":" + std::to_string(d.line) + (d.token ? ":" + std::to_string(d.token) : "");
@@ -55,7 +58,7 @@ public:
                          counted(deviations, "deviation", "deviations").c_str());
         std::fprintf(out, "nodes:\n");
         for (int id = 0; id < nextid; id++)
-            std::fprintf(out, "  %d %s: %d\n", id, nodelist[id]->name.c_str(), summary.counts[id]);
+            std::fprintf(out, "  %d %s: %d\n", id, printable(nodelist[id]->name).c_str(), summary.counts[id]);
         if (summary.empty > 0)
             std::fprintf(out, "  no node: %d\n", summary.empty);
         const Survey& w = summary.world;
@@ -69,8 +72,8 @@ public:
         std::fprintf(out, "ore: %d\n", w.ore);
         std::fprintf(out, "lakes: %zu\n", w.lakes.size());
         for (const Lake& lake : w.lakes)
-            std::fprintf(out, "  columns %d to %d, top row %d, %s\n", lake.left, lake.right, lake.top,
-                         counted(lake.cells, "cell", "cells").c_str());
+            std::fprintf(out, "  %s, top row %d, %s\n", spanned(lake.left, lake.right, "column", "columns").c_str(),
+                         lake.top, counted(lake.cells, "cell", "cells").c_str());
         std::fprintf(out, "trees: %zu\n", w.trees.size());
         for (const Tree& tree : w.trees)
             std::fprintf(out, "  column %d, ground row %d\n", tree.column, tree.ground);
@@ -78,7 +81,7 @@ public:
 
 private:
     FILE* out;
-    const std::string& path;
+    const std::string path; // as it prints
 };
 
 // One object; it opens with the first deviation, so that a file that cannot be read prints nothing.
@@ -139,7 +142,8 @@ int infoCommand(int argc, char** argv, FILE* out) {
         {"--json", nullptr, false, [&](const char*) { json = true; return true; }},
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 

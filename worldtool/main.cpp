@@ -2,6 +2,8 @@
 // in the game directory like server and client and reads node lists and maps exactly as they do.
 #include "core/fileerror.h"
 #include "core/game.h"
+#include "core/printable.h"
+#include "core/sizelimit.h"
 #include "worldtool/commands.h"
 
 #include <cerrno>
@@ -62,6 +64,7 @@ FILE* takeStandardOutput() {
 } // namespace
 
 int main(int argc, char** argv) {
+    failWritesPastTheSizeLimit();
     FILE* out = takeStandardOutput();
     process = WORLDTOOL_LABEL; // so that mistakes found before start-up carry the label too
     if (!out) {
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
         if (chosen)
             status = chosen->run(argc - 1, argv + 1, out);
         else
-            log("unknown command \"" + word + "\" (see worldtool --help)", LOG_ERROR);
+            log("unknown command " + quotedPrintable(word) + " (see worldtool --help)", LOG_ERROR);
     }
     if (std::fflush(out) != 0) {
         log(writeFailure(RESULTS_STREAM, errno), LOG_ERROR);

@@ -3,6 +3,7 @@
 
 #include "worldtool/commands.h"
 #include "core/game.h"
+#include "core/printable.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,7 +36,7 @@ Parsed parseCommandLine(const std::string& command, int argc, char** argv, const
         std::string word = argv[i];
         if (optionsEnded || word.size() < 2 || word[0] != '-') {
             if (positional.size() == maxPositional) {
-                usageError(command, "unexpected argument \"" + word + "\"");
+                usageError(command, "unexpected argument " + quotedPrintable(word));
                 return Parsed::FAILED;
             }
             if (word.empty()) {
@@ -53,7 +54,7 @@ Parsed parseCommandLine(const std::string& command, int argc, char** argv, const
         std::string name = word.substr(0, equals);
         const Option* option = findOption(options, name);
         if (!option) {
-            usageError(command, "unknown option " + name);
+            usageError(command, "unknown option " + printable(name));
             return Parsed::FAILED;
         }
         const char* value = nullptr;
@@ -100,7 +101,7 @@ std::function<bool(const char*)> wholeNumber(const std::string& command, const c
         bool plain = *value != '\0' && *end == '\0' && (*value == '-' || (*value >= '0' && *value <= '9'));
         if (!plain || errno == ERANGE || number < min || number > max) {
             usageError(command, std::string(option) + " needs a whole number from " + std::to_string(min) + " to " +
-                                    std::to_string(max) + ", not \"" + value + "\"");
+                                    std::to_string(max) + ", not " + quotedPrintable(value));
             return false;
         }
         target = number;

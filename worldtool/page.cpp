@@ -38,6 +38,12 @@ const char* const HELP =
     "                            page, as a gallery of their worlds; a shard line in it gives the\n"
     "                            search's criteria, whose layers each match opens with\n";
 
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the page is written"},
+    {STATUS_FAILED, "a mistake on the command line, no node list, a map or matches file that cannot be read, a line "
+                    "of the matches file that is refused, or the page not written"},
+};
+
 // The map file's bytes as they are. Returns 0, or the errno value of the failure.
 int readMapText(const std::string& path, PageMap& map) {
     map.name = path;
@@ -102,7 +108,8 @@ int pageCommand(int argc, char** argv, FILE* out) {
                                    {"--matches", nullptr, true, pathValue(COMMAND, "--matches", matchesPath)}};
     std::vector<std::string> paths;
     if (std::optional<int> status =
-            stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX), HELP, out))
+            stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX),
+                       withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
 
     startGame();

@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/map.h"
 #include "core/paths.h"
+#include "core/printable.h"
 #include "core/replacefile.h"
 #include "worldtool/canvas.h"
 #include "worldtool/commands.h"
@@ -24,6 +25,11 @@ const char* const HELP = "usage: worldtool render [MAP] [-o FILE.png] [--scale N
                          "  --scale N              pixels per cell side, 1 to 100 (default 15, as in the viewer)\n"
                          "  --legend               below the map, each node that occurs: colour, name, count\n";
 
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the picture is written"},
+    {STATUS_FAILED, "a mistake on the command line, no node list, the map cannot be read or the picture not written"},
+};
+
 } // namespace
 
 int renderCommand(int argc, char** argv, FILE* out) {
@@ -36,7 +42,8 @@ int renderCommand(int argc, char** argv, FILE* out) {
         {"--legend", nullptr, false, [&](const char*) { legend = true; return true; }},
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 1),
+                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 
@@ -54,7 +61,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
     }
     Canvas canvas = drawWorld(map, static_cast<int>(scale), legend ? &font : nullptr);
     if (!encodePng(canvas, png, reason)) {
-        log(std::string(COMMAND) + ": cannot encode the picture of " + path + ": " + reason, LOG_ERROR);
+        log(std::string(COMMAND) + ": cannot encode the picture of " + printable(path) + ": " + reason, LOG_ERROR);
         return STATUS_FAILED;
     }
     // The picture beside the map is the game directory's own file, replaced like the map itself;
@@ -68,7 +75,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
     } else if (!writeOutput(COMMAND, output, png, out)) {
         return STATUS_FAILED;
     }
-    log("Rendered " + path + " to " + outputName(output) + ", " + std::to_string(canvas.width()) + " x " +
-        std::to_string(canvas.height()) + " pixels");
+    log("Rendered " + printable(path) + " to " + printable(outputName(output)) + ", " +
+        std::to_string(canvas.width()) + " x " + std::to_string(canvas.height()) + " pixels");
     return STATUS_OK;
 }

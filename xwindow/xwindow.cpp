@@ -193,6 +193,11 @@ void XSession::scribble(Window window, int x, int y, int width, int height, uint
     XSync(display, False);
 }
 
+void XSession::movePointer(Window window, int x, int y) {
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
 void XSession::close(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -58,6 +58,9 @@ public:
     void uncover(WindowId coverWindow);
     // Paints a rectangle straight into the window, behind its owner's back.
     void scribble(WindowId window, int x, int y, int width, int height, uint32_t colour);
+    // Moves the pointer to (x, y) in the window, as a user's mouse would: the window's owner gets
+    // the motion (and the entry) it asked to be told of.
+    void movePointer(WindowId window, int x, int y);
     // Asks the window's owner to close it, as a window manager's close button does.
     void close(WindowId window);
 

@@ -2,7 +2,6 @@
 // command line handed to GLUT, no display, and a map file that cannot be read.
 #include "tests/client/viewer.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -52,24 +51,68 @@ TEST_F(ViewerTest, HandsItsWholeCommandLineToGlut) {
 // A run without any display: nothing can show, so no Xvfb is started.
 Command withoutDisplay(const GameDir& dir) {
     Command command({CLIENT_BINARY}, dir.path());
-    command.env = {"DISPLAY=", withoutLeakCheck()};
+    command.env = {"DISPLAY=", clientSanitizerOptions()};
     return command;
 }
 
-TEST(ClientWithoutDisplay, LogsEveryLineUpToStartingGraphicsBeforeGlutsOneLineComplaint) {
+// A display that no X server here serves, past `after`: no socket of its number.
+int displayNobodyServes(int after) {
+    for (int number = after + 1;; number++)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return number;
+}
+
+struct NoDisplay {
+    const char* name;
+    std::vector<std::string> env;       // DISPLAY as the client finds it
+    std::vector<std::string> arguments; // GLUT's -display, which names the display instead
+    bool unsetDisplay;                  // DISPLAY not in its environment at all
+    std::string line;                   // the one error line
+};
+
+// In these, %e stands for a display nobody serves, and %o for another.
+const NoDisplay NO_DISPLAYS[] = {
+    {"DisplayUnset", {}, {}, true, "cannot open a display: DISPLAY is not set"},
+    {"DisplayEmpty", {"DISPLAY="}, {}, false, "cannot open a display: DISPLAY is not set"},
+    {"NoServerAtTheDisplay", {"DISPLAY=%e"}, {}, false, "cannot open the display %e"},
+    {"NoServerAtTheDisplayOption", {"DISPLAY="}, {"-display", "%o"}, false, "cannot open the display %o"},
+    {"TheLastOptionNamesTheDisplay", {"DISPLAY=%e"}, {"-display", "%e", "-display", "%o"}, false,
+     "cannot open the display %o"},
+};
+
+class ClientWithoutADisplay : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(ClientWithoutADisplay, LogsOneErrorLineNamingItAfterStartingGraphicsAndEndsWithStatusOne) {
+    const NoDisplay& c = GetParam();
+    int inEnvironment = displayNobodyServes(3999);
+    int inOption = displayNobodyServes(inEnvironment);
+    auto put = [&](std::string text) {
+        for (auto [mark, number] : {std::pair{"%e", inEnvironment}, {"%o", inOption}})
+            if (size_t at = text.find(mark); at != std::string::npos)
+                text.replace(at, 2, ":" + std::to_string(number));
+        return text;
+    };
     GameDir dir;
     dir.write("world/map", plainMap());
-    Command command = withoutDisplay(dir);
-    command.mergeErrors = true;
+    std::vector<std::string> argv;
+    if (c.unsetDisplay)
+        argv = {onPath("env", "coreutils"), "-u", "DISPLAY"};
+    argv.push_back(CLIENT_BINARY);
+    for (const std::string& argument : c.arguments)
+        argv.push_back(put(argument));
+    Command command(argv, dir.path());
+    for (const std::string& entry : c.env)
+        command.env.push_back(put(entry));
+    command.env.push_back(clientSanitizerOptions());
     Outcome outcome = run(command);
-    EXPECT_NE(outcome.exitCode, 0);
     EXPECT_EQ(outcome.signal, 0);
-    const std::string lines = startUpLog();
-    ASSERT_EQ(outcome.out.substr(0, lines.size()), lines) << outcome.out;
-    std::string complaint = outcome.out.substr(lines.size());
-    EXPECT_NE(complaint.find("display"), std::string::npos) << complaint;
-    EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, startUpLog() + clientLine(put(c.line), 2));
+    EXPECT_EQ(outcome.err, "") << "nothing of GLUT's own";
 }
+
+INSTANTIATE_TEST_SUITE_P(Client, ClientWithoutADisplay, testing::ValuesIn(NO_DISPLAYS),
+                         [](const testing::TestParamInfo<NoDisplay>& info) { return std::string(info.param.name); });
 
 struct MissingMap {
     const char* name;

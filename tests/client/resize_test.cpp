@@ -1,10 +1,15 @@
 // The window at other sizes and after being hidden: cells keep their 15 pixels and their place
-// from the top-left corner, nothing accumulates over resizes, and uncovering repaints the picture.
+// from the top-left corner, also when the window is resized before its first paint, nothing
+// accumulates over resizes, and uncovering repaints the picture while nothing else does.
 #include "tests/client/viewer.h"
 
-#include <thread>
+#include <csignal>
 
 namespace {
+
+struct Size {
+    int width, height;
+};
 
 class ShownMapTest : public ViewerTest {
 protected:
@@ -39,9 +44,6 @@ TEST_F(ShownMapTest, At1000By600AllColumnsShowThenABlackBandAndRowsUpTo39) {
 }
 
 TEST_F(ShownMapTest, EachOfSeveralResizesShowsOnlyTheCurrentSizesMapping) {
-    struct Size {
-        int width, height;
-    };
     const Size sizes[] = {{1000, 600}, {400, 300}, {1280, 1000}, {600, 900}, {90, 45}, {751, 749}, {750, 750}};
     for (const Size& size : sizes) {
         resizeTo(size.width, size.height);
@@ -58,21 +60,21 @@ TEST_F(ShownMapTest, EachOfSeveralResizesShowsOnlyTheCurrentSizesMapping) {
 TEST_F(ShownMapTest, UncoveringRepaintsTheIdenticalPictureAndNothingElseRepaints) {
     const Image whole = picture(cells, WINDOW_SIDE, WINDOW_SIDE);
     expectPicture(window, whole, "before covering");
+    // Every event of its start handled, every paint it owed made: a client that paints on its own
+    // never gets here, and one that does not, paints again only for an event.
+    ASSERT_TRUE(waitUntilWaitingForEvents()) << "the client never waited for an event: it paints on its own";
 
-    // Paint over part of the window behind the client's back: without an event it stays. A paint
-    // the client still owed for the exposures of its start may wipe a first patch; a client that
-    // repaints on its own wipes every one.
+    // Paint over part of the window behind the client's back: without an exposure it stays, also
+    // once the client has handled an event that asks for no paint, the pointer moving over it.
     constexpr uint32_t SCRIBBLE = 0x00FFFF;
-    constexpr int ATTEMPTS = 5;
-    bool kept = false;
-    for (int attempt = 0; attempt < ATTEMPTS && !kept; attempt++) {
-        x.scribble(window, 30, 40, 100, 60, SCRIBBLE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Image scribbled = x.capture(window);
-        ASSERT_EQ(scribbled.width, WINDOW_SIDE);
-        kept = scribbled.at(30, 40) == SCRIBBLE && scribbled.at(129, 99) == SCRIBBLE;
-    }
-    ASSERT_TRUE(kept) << "the window repainted itself, without any event, each of " << ATTEMPTS << " times";
+    long sleeps = clientEventWait().sleeps;
+    x.scribble(window, 30, 40, 100, 60, SCRIBBLE);
+    x.movePointer(window, 5, 5);
+    ASSERT_TRUE(waitUntilWaitingForEvents(sleeps)) << "the client never handled the pointer's motion";
+    Image scribbled = x.capture(window);
+    ASSERT_EQ(scribbled.width, WINDOW_SIDE);
+    EXPECT_EQ(hex(scribbled.at(30, 40)), hex(SCRIBBLE)) << "the window repainted itself without an exposure";
+    EXPECT_EQ(hex(scribbled.at(129, 99)), hex(SCRIBBLE)) << "the window repainted itself without an exposure";
 
     // Uncovered, the window would keep the cover's colour, or get the scribble back from a saved
     // copy, unless the client painted it afresh.
@@ -81,5 +83,31 @@ TEST_F(ShownMapTest, UncoveringRepaintsTheIdenticalPictureAndNothingElseRepaints
     x.uncover(cover);
     expectPicture(window, whole, "after uncovering");
 }
+
+// Resized before it paints at all, as a window manager may resize a window it maps, the window's
+// first picture is already the new size's: cells from the top-left corner, nothing shifted.
+class ResizedBeforeItsFirstPaint : public ViewerTest, public testing::WithParamInterface<Size> {};
+
+TEST_P(ResizedBeforeItsFirstPaint, ShowsThatSizesPictureFromTheTopLeftCorner) {
+    const Size size = GetParam();
+    writeWorld(FIXTURE_NODES, mapText([](int x, int y) { return std::to_string(knownPattern(x, y)); }));
+    WindowId window = startClientStoppedAtItsEventLoop();
+    ASSERT_NE(window, NO_WINDOW) << "the client never stopped with its window made; it wrote:\n"
+                                 << client->outputSoFar();
+    ASSERT_TRUE(x.placeInView(window, PICTURE_TIMEOUT));
+    ASSERT_TRUE(x.resize(window, size.width, size.height, PICTURE_TIMEOUT));
+    client->kill(SIGCONT);
+    expectPicture(window, picture(cellColours(FIXTURE_NODES, knownPattern), size.width, size.height),
+                  "resized to " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " before the first paint");
+}
+
+// Wider and lower, smaller, narrower and higher than the window was made.
+const Size EARLY_SIZES[] = {{1000, 600}, {400, 300}, {600, 900}};
+
+INSTANTIATE_TEST_SUITE_P(Client, ResizedBeforeItsFirstPaint, testing::ValuesIn(EARLY_SIZES),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "tests/support/maptext.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/syscall.h>
 
 const std::string FIXTURE_NODES = "fixture:orange #FF8000\n"
                                   "fixture:mint #00FF80\n"
@@ -19,9 +22,9 @@ int patternWithUnknown(int x, int y) { return (3 * x + 7 * y + 1) % 10; }
 
 int knownPattern(int x, int y) { return 1 + (3 * x + 7 * y) % 9; }
 
-std::string withoutLeakCheck() {
+std::string clientSanitizerOptions() {
     std::string options = envOr("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0:verify_asan_link_order=0";
 }
 
 std::string startUpLog() {
@@ -34,16 +37,83 @@ void ViewerTest::writeWorld(const std::string& nodelist, const std::string& map)
     dir.write("world/map", map);
 }
 
-WindowId ViewerTest::startClient(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+Command ViewerTest::clientCommand(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
     Command command({CLIENT_BINARY}, dir.path());
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.env = env;
-    command.env.push_back(withoutLeakCheck());
+    command.env.push_back(clientSanitizerOptions());
     bool ownDisplay =
         std::none_of(env.begin(), env.end(), [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
     if (ownDisplay)
         command.env.push_back("DISPLAY=" + xvfb.display());
-    client = std::make_unique<Process>(command);
+    return command;
+}
+
+WindowId ViewerTest::startClientStoppedAtItsEventLoop() {
+    client = std::make_unique<Process>(clientCommand({}, {std::string("LD_PRELOAD=") + EVENT_LOOP_SHIM}));
+    if (!waitUntilStopped(client->pid()))
+        return NO_WINDOW;
+    return x.waitForWindow(WINDOW_TITLE, WINDOW_TIMEOUT);
+}
+
+namespace {
+
+// What /proc tells of one of the client's threads: its state letter and its voluntary sleeps.
+struct ThreadStatus {
+    char state = '?';
+    long sleeps = -1;
+};
+
+ThreadStatus threadStatus(const std::string& task) {
+    ThreadStatus status;
+    std::ifstream file(task + "/status");
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        fields >> key;
+        if (key == "State:")
+            fields >> status.state;
+        else if (key == "voluntary_ctxt_switches:")
+            fields >> status.sleeps;
+    }
+    return status;
+}
+
+// The system calls in which GLUT's event loop waits for the display's next event.
+bool isEventWait(long call) {
+#ifdef SYS_select
+    if (call == SYS_select)
+        return true;
+#endif
+    return call == SYS_pselect6;
+}
+
+} // namespace
+
+EventWait ViewerTest::clientEventWait() const {
+    // The main thread's status on both sides of the system call it is in, so that one sleep is seen
+    // whole: asleep before and after, the same sleep, in the loop's wait. A thread that an event
+    // has woken is runnable, not asleep, so a sleep in the wait means there is no event to handle.
+    std::string task = "/proc/" + std::to_string(client->pid()) + "/task/" + std::to_string(client->pid());
+    ThreadStatus before = threadStatus(task);
+    long call = -1; // stays so while the thread runs: the file then reads "running"
+    std::ifstream(task + "/syscall") >> call;
+    ThreadStatus after = threadStatus(task);
+    EventWait wait;
+    wait.sleeps = after.sleeps;
+    wait.waiting = before.state == 'S' && after.state == 'S' && before.sleeps == after.sleeps && isEventWait(call);
+    return wait;
+}
+
+bool ViewerTest::waitUntilWaitingForEvents(long sleeps) const {
+    return waitUntil([&] {
+        EventWait now = clientEventWait();
+        return now.waiting && now.sleeps > sleeps;
+    });
+}
+
+WindowId ViewerTest::startClient(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+    client = std::make_unique<Process>(clientCommand(arguments, env));
     WindowId window = x.waitForWindow(WINDOW_TITLE, WINDOW_TIMEOUT);
     if (window == NO_WINDOW || !x.placeInView(window, PICTURE_TIMEOUT))
         return NO_WINDOW;

@@ -35,13 +35,21 @@ int patternWithUnknown(int x, int y); // ids 0 to 9, the unknown node among them
 int knownPattern(int x, int y);       // ids 1 to 9: no cell is black
 
 
-// The environment entry every run of the client gets. The GL driver is unloaded at exit with its
-// allocations, which a sanitized build's leak check can then no longer tell from ours; the viewer
-// itself frees nothing by design and keeps all it allocates reachable.
-std::string withoutLeakCheck();
+// The environment entry every run of the client gets, for a sanitized build. The GL driver is
+// unloaded at exit with its allocations, which the leak check can then no longer tell from ours
+// (the viewer itself frees nothing by design and keeps all it allocates reachable); and a test's
+// shim, preloaded, comes before the sanitizer's runtime.
+std::string clientSanitizerOptions();
 
 // The plain lines of a run up to the window, in order.
 std::string startUpLog();
+
+// Where a client's main thread is: asleep in GLUT's wait for the next event, with nothing left to
+// handle, or not; and how many times it has gone to sleep so far.
+struct EventWait {
+    bool waiting = false;
+    long sleeps = 0;
+};
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -53,9 +61,19 @@ protected:
     // A node list of the test's own in place of the mod script's, and a map file of known content.
     void writeWorld(const std::string& nodelist, const std::string& map);
 
-    // Starts the client in the game directory, on this display unless `env` names another, and
-    // waits for its window, painted; NO_WINDOW when no window appears.
+    // The client in the game directory, on this display unless `env` names another.
+    Command clientCommand(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& env = {});
+    // Starts it and waits for its window, painted; NO_WINDOW when no window appears.
     WindowId startClient(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& env = {});
+    // Starts it stopped as its event loop begins: its window made and mapped, no event handled.
+    // Returns the window, or NO_WINDOW when it never stopped there or its window never appeared.
+    WindowId startClientStoppedAtItsEventLoop();
+
+    // Where the client's main thread is now (see EventWait).
+    EventWait clientEventWait() const;
+    // Waits until the client waits for its next event, having gone to sleep more than `sleeps`
+    // times (after something woke it); false after the timeout.
+    bool waitUntilWaitingForEvents(long sleeps = -1) const;
 
     // The colour of every cell of a map drawn by id(x, y) (a node id, or NO_NODE) under a node list.
     static CellColours cellColours(const std::string& nodelist, const std::function<int(int x, int y)>& id);

@@ -3,11 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -17,16 +15,6 @@ constexpr const char* XVFB = "Xvfb";
 constexpr const char* SCREEN = "1280x1024x24";
 constexpr int START_TIMEOUT_MS = 15000;
 constexpr int STOP_TIMEOUT_SECONDS = 10;
-
-std::string onPath(const std::string& program) {
-    std::istringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        std::string candidate = dir + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    throw std::runtime_error(program + " not found on PATH: install the Debian package xvfb");
-}
 
 // Reads what Xvfb writes to its -displayfd pipe once it is ready: the display number and a newline.
 // Empty when the pipe closes first (Xvfb ended) or the timeout passes.
@@ -62,7 +50,7 @@ Xvfb::Xvfb() {
         throw std::runtime_error(std::string("cannot make a pipe for Xvfb: ") + std::strerror(errno));
     fcntl(ends[0], F_SETFD, FD_CLOEXEC); // only the write end is Xvfb's
     Command command(
-        {onPath(XVFB), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"});
+        {onPath(XVFB, "xvfb"), "-displayfd", std::to_string(ends[1]), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"});
     command.mergeErrors = true;
     server = std::make_unique<Process>(command);
     close(ends[1]);

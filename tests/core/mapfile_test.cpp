@@ -10,6 +10,7 @@
 #include "core/mapreader.h"
 #include "core/node.h"
 #include "core/paths.h"
+#include "core/replacefile.h"
 #include "core/save.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,7 @@ protected:
     }
 
     static std::string tempName(pid_t pid) { return "world/.map." + std::to_string(pid) + ".tmp"; }
+    static std::string keptName(pid_t pid) { return "world/.map." + std::to_string(pid) + ".old"; }
 
     GameDir dir{GameDir::EMPTY};
     Map map;
@@ -320,15 +322,19 @@ TEST_F(MapFileWrite, RemovesTemporariesOfDeadWritersOnlyAndIgnoresOtherNames) {
     waitpid(dead, nullptr, 0);
     const pid_t live = 1; // init never ends
     dir.write(tempName(dead), "left by a killed run");
+    dir.write(keptName(dead), "kept by a killed run");
     dir.write(tempName(live), "a live writer's");
+    dir.write(keptName(live), "kept by a live writer");
     dir.write("world/.map.x1.tmp", "not a pid");
+    dir.write("world/.map.1.bak", "not our suffix");
     dir.write("world/.seed.1.tmp", "another file's");
     dir.write("world/notes", "the player's");
     WorkingDir inside(dir.path());
     ASSERT_EQ(save(&map), 0);
     EXPECT_FALSE(dir.exists(tempName(dead)));
-    EXPECT_EQ(worldEntries(),
-              (std::vector<std::string>{".map.1.tmp", ".map.x1.tmp", ".seed.1.tmp", "map", "notes"}));
+    EXPECT_FALSE(dir.exists(keptName(dead)));
+    EXPECT_EQ(worldEntries(), (std::vector<std::string>{".map.1.bak", ".map.1.old", ".map.1.tmp", ".map.x1.tmp",
+                                                        ".seed.1.tmp", "map", "notes"}));
 }
 
 TEST_F(MapFileWrite, SymlinksAreReplacedNeverWrittenThrough) {
@@ -349,5 +355,71 @@ TEST_F(MapFileWrite, SymlinksAreReplacedNeverWrittenThrough) {
     EXPECT_EQ(dir.read("victim"), "precious");
     EXPECT_FALSE(dir.exists("created-through-a-link"));
 }
+
+// What stood at the path before a replacement, and how to tell it again afterwards.
+struct Standing {
+    const char* name;
+    void (*place)(const GameDir&);
+    void (*expectAgain)(const GameDir&);
+};
+
+const Standing STANDINGS[] = {
+    {"Nothing", [](const GameDir&) {}, [](const GameDir& d) { EXPECT_FALSE(fs::exists(fs::symlink_status(d / MAP_PATH))); }},
+    {"AFile", [](const GameDir& d) { d.write(MAP_PATH, "the map that stood"); },
+     [](const GameDir& d) {
+         EXPECT_FALSE(fs::is_symlink(d / MAP_PATH));
+         EXPECT_EQ(d.read(MAP_PATH), "the map that stood");
+     }},
+    {"ASymlinkToAFile",
+     [](const GameDir& d) {
+         d.write("elsewhere", "its target");
+         fs::create_symlink("../elsewhere", d / MAP_PATH);
+     },
+     [](const GameDir& d) {
+         EXPECT_EQ(fs::read_symlink(d / MAP_PATH), "../elsewhere");
+         EXPECT_EQ(d.read("elsewhere"), "its target");
+     }},
+    {"ADanglingSymlink", [](const GameDir& d) { fs::create_symlink("../nowhere", d / MAP_PATH); },
+     [](const GameDir& d) {
+         EXPECT_EQ(fs::read_symlink(d / MAP_PATH), "../nowhere");
+         EXPECT_FALSE(d.exists("nowhere"));
+     }},
+};
+
+class KeptAndRestored : public MapFileWrite, public testing::WithParamInterface<Standing> {};
+
+TEST_P(KeptAndRestored, PutsBackWhatStoodAsItWasAndLeavesNothingElse) {
+    GetParam().place(dir);
+    WorkingDir inside(dir.path());
+    {
+        Replacement replacement(MAP_PATH);
+        ASSERT_EQ(replacement.prepare("the new map"), 0);
+        ASSERT_EQ(replacement.keep(), 0);
+        ASSERT_EQ(replacement.commit(), 0);
+        EXPECT_EQ(dir.read(MAP_PATH), "the new map");
+        ASSERT_EQ(replacement.restore(), 0);
+    }
+    GetParam().expectAgain(dir);
+    std::vector<std::string> entries = worldEntries();
+    entries.erase(std::remove(entries.begin(), entries.end(), "map"), entries.end());
+    EXPECT_EQ(entries, std::vector<std::string>{}) << "no temporary and no kept file left";
+}
+
+TEST_P(KeptAndRestored, WithoutRestoreTheNewFileStaysAndTheKeptOneGoes) {
+    GetParam().place(dir);
+    WorkingDir inside(dir.path());
+    {
+        Replacement replacement(MAP_PATH);
+        ASSERT_EQ(replacement.prepare("the new map"), 0);
+        ASSERT_EQ(replacement.keep(), 0);
+        ASSERT_EQ(replacement.commit(), 0);
+    }
+    EXPECT_FALSE(fs::is_symlink(dir / MAP_PATH));
+    EXPECT_EQ(dir.read(MAP_PATH), "the new map");
+    EXPECT_EQ(worldEntries(), std::vector<std::string>{"map"});
+}
+
+INSTANTIATE_TEST_SUITE_P(MapFileWrite, KeptAndRestored, testing::ValuesIn(STANDINGS),
+                         [](const testing::TestParamInfo<Standing>& info) { return std::string(info.param.name); });
 
 } // namespace

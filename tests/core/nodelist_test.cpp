@@ -99,6 +99,16 @@ TEST(NodeListReader, MissingFileRegistersOnlyTheUnknownNode) {
     EXPECT_EQ(nextid, 1);
 }
 
+TEST(NodeListReader, TheNameOfARefusedNodeIsPrintedEscaped) {
+    testing::internal::CaptureStdout();
+    registerNodeList(manyLines(999) + line("bad:\x1b[2J\a", "#010203"));
+    std::fflush(stdout);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("line 1000: node bad:\\x1b[2J\\x07 refused"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\a"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\x1b[2J"), std::string::npos) << output;
+}
+
 class Lookup : public testing::Test {
 protected:
     void SetUp() override {

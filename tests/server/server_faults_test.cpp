@@ -1,6 +1,7 @@
 // Writes that fail or are cut short by a kill: the server names the file and the OS reason in one
 // ERROR line, exits non-zero, and the seed file and the map file are always a pair of one run: the
-// map is put in place first, the seed only once the map stands.
+// map is put in place first, the seed only once the map stands, and a run that fails leaves the
+// pair that stood.
 #include "tests/server/serverrun.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,8 @@ TEST_P(ServerWithoutAWorld, NamesTheWorldDirectoryAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Server, ServerWithoutAWorld, testing::ValuesIn(NO_WORLDS),
                          [](const testing::TestParamInfo<NoWorld>& info) { return std::string(info.param.name); });
 
-// What a file holds after a run: the earlier run's, the new run's, or nothing.
-enum Held { OLD, NEW, REMOVED };
+// What a file holds after a run: the earlier run's or the new run's.
+enum Held { OLD, NEW };
 
 // A world as an earlier run left it, and a second run into it.
 class ServerAfterARun : public testing::Test {
@@ -66,10 +67,7 @@ protected:
     }
 
     void expectHeld(Held seed, Held map) {
-        if (seed == REMOVED)
-            EXPECT_FALSE(dir.exists("world/seed"));
-        else
-            EXPECT_EQ(dir.read("world/seed"), seed == NEW ? newSeed : oldSeed);
+        EXPECT_EQ(dir.read("world/seed"), seed == NEW ? newSeed : oldSeed);
         EXPECT_EQ(dir.read("world/map"), map == NEW ? newMap : oldMap);
     }
 
@@ -83,56 +81,106 @@ const std::string SEED_TEMP = "*/world/.seed.*.tmp", MAP_TEMP = "*/world/.map.*.
 struct WriteFault {
     std::string name;
     Fault fault;
-    const char* file; // the file named in the ERROR line
-    Held seed, map;   // what the files hold afterwards
+    const char* file;      // the file named in the ERROR line
+    bool beforeGeneration; // the seed's temporary is made before the world is generated
 };
 
-// Each step of both writes, with a full disk and with an I/O error. The seed's temporary is made
-// before generation, so its failures stop the run there; the renames come at the end, the map's
-// first. A failed flush of the directory comes after a rename: that file is in place, and still
-// reported, and the seed still follows the map.
+// Each step of both writes, with a full disk and with an I/O error: the seed's temporary, made
+// before generation; the map's; the hard links that keep the pair that stood; the renames, the
+// map's first; and the flushes of the directory after each rename, when that file is already in
+// place. Every one of them leaves the pair that stood.
 std::vector<WriteFault> writeFaults() {
     std::vector<WriteFault> faults;
     for (const char* action : {"ENOSPC", "EIO"}) {
         for (const char* call : {"write", "fsync", "close"})
-            faults.push_back({std::string("Seed_") + call + "_" + action, {call, SEED_TEMP, 1, action}, "world/seed", OLD, OLD});
+            faults.push_back({std::string("Seed_") + call + "_" + action, {call, SEED_TEMP, 1, action}, "world/seed", true});
         for (const char* call : {"write", "fsync", "close", "rename"}) {
             // The map's third write comes after 2,048 bytes: a failure part-way through the file.
             int at = std::strcmp(call, "write") == 0 ? 3 : 1;
-            faults.push_back({std::string("Map_") + call + "_" + action, {call, MAP_TEMP, at, action}, "world/map", OLD, OLD});
+            faults.push_back({std::string("Map_") + call + "_" + action, {call, MAP_TEMP, at, action}, "world/map", false});
         }
-        faults.push_back({std::string("Seed_rename_") + action, {"rename", SEED_TEMP, 1, action}, "world/seed", REMOVED, NEW});
-        faults.push_back({std::string("MapDirectoryFlush_") + action, {"fsync", WORLD_DIR, 1, action}, "world/map", NEW, NEW});
-        faults.push_back({std::string("SeedDirectoryFlush_") + action, {"fsync", WORLD_DIR, 2, action}, "world/seed", NEW, NEW});
+        faults.push_back({std::string("KeepingTheMap_") + action, {"link", "*/world/map", 1, action}, "world/map", false});
+        faults.push_back({std::string("KeepingTheSeed_") + action, {"link", "*/world/seed", 1, action}, "world/seed", false});
+        faults.push_back({std::string("Seed_rename_") + action, {"rename", SEED_TEMP, 1, action}, "world/seed", false});
+        faults.push_back({std::string("MapDirectoryFlush_") + action, {"fsync", WORLD_DIR, 1, action}, "world/map", false});
+        faults.push_back({std::string("SeedDirectoryFlush_") + action, {"fsync", WORLD_DIR, 2, action}, "world/seed", false});
     }
     return faults;
 }
 
 class FailedWrite : public ServerAfterARun, public testing::WithParamInterface<WriteFault> {};
 
-TEST_P(FailedWrite, IsReportedAndLeavesASeedThatNamesTheMapBesideIt) {
+TEST_P(FailedWrite, IsReportedAndLeavesBothFilesAsTheyWere) {
     const WriteFault& c = GetParam();
     Outcome outcome = run(serverCommand(dir, NEW_CLOCK, {}, {}, &c.fault));
     EXPECT_EQ(outcome.exitCode, 1);
     std::string reason = std::strerror(c.fault.action == "EIO" ? EIO : ENOSPC);
-    bool beforeGeneration = std::string(c.file) == "world/seed" && c.seed == OLD;
-    std::string before = beforeGeneration ? startUpLines("SERVER") : cleanRunLog();
+    std::string before = c.beforeGeneration ? startUpLines("SERVER") : cleanRunLog();
     EXPECT_EQ(outcome.out, before + serverLine(std::string("cannot write ") + c.file + ": " + reason, 2));
-    expectHeld(c.seed, c.map);
+    expectHeld(OLD, OLD);
     EXPECT_TRUE(leftovers(dir).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, FailedWrite, testing::ValuesIn(writeFaults()),
                          [](const testing::TestParamInfo<WriteFault>& info) { return info.param.name; });
 
-TEST_F(ServerAfterARun, AMapThatCannotBePutInPlaceLeavesTheSeedAsItWas) {
-    fs::remove(dir / "world/map");
-    fs::create_directory(dir / "world/map");
+// A directory where one of the pair belongs: its rename fails, the other file stays as it was.
+class ADirectoryInPlaceOf : public ServerAfterARun, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ADirectoryInPlaceOf, LeavesTheOtherFileAsItWas) {
+    const std::string blocked = GetParam();
+    const std::string other = blocked == "world/map" ? "world/seed" : "world/map";
+    const std::string otherBefore = dir.read(other);
+    fs::remove(dir / blocked);
+    fs::create_directory(dir / blocked);
     Outcome outcome = run(serverCommand(dir, NEW_CLOCK));
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write world/map: Is a directory", 2));
-    EXPECT_EQ(dir.read("world/seed"), oldSeed);
-    EXPECT_TRUE(fs::is_directory(dir / "world/map"));
+    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write " + blocked + ": Is a directory", 2));
+    EXPECT_EQ(dir.read(other), otherBefore);
+    EXPECT_TRUE(fs::is_directory(dir / blocked));
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ADirectoryInPlaceOf, testing::Values("world/map", "world/seed"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "world/map" ? "TheMap" : "TheSeed";
+                         });
+
+// Under a file-size limit smaller than a map, the map's write fails as a full disk's would, where
+// the signal the limit sends would otherwise end the run without a word.
+const long FILE_SIZE_LIMIT = 3000;
+
+TEST_F(ServerAfterARun, AFileSizeLimitIsAFailedWriteOfTheMap) {
+    Outcome outcome = run(underFileSizeLimit(serverCommand(dir, NEW_CLOCK), FILE_SIZE_LIMIT));
+    EXPECT_EQ(outcome.signal, 0) << "ended by a signal";
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write world/map: File too large", 2));
+    expectHeld(OLD, OLD);
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+// The mod script is not the server's: it meets the limit as it would on its own, ended by the signal.
+TEST_F(ServerAfterARun, TheModScriptMeetsTheFileSizeLimitAsItWouldAlone) {
+    dir.write("builtin/init.lua", "local big = io.open('big', 'w')\n"
+                                  "big:write(string.rep('x', 5000))\n"
+                                  "big:close()\n"
+                                  "io.open('after-the-limit', 'w'):close()\n");
+    Outcome outcome = run(underFileSizeLimit(serverCommand(dir, NEW_CLOCK), FILE_SIZE_LIMIT));
+    EXPECT_TRUE(dir.exists("big"));
+    EXPECT_FALSE(dir.exists("after-the-limit")) << "the script went on past the limit";
+    EXPECT_EQ(outcome.exitCode, 1) << "and the server still met it on the map";
+}
+
+// On the first run nothing stood: a seed that cannot follow takes the new map away again.
+TEST(ServerFirstRun, ASeedThatCannotBePlacedLeavesNoMapEither) {
+    GameDir dir;
+    ASSERT_FALSE(dir.exists("world/map"));
+    Fault fault = {"rename", SEED_TEMP, 1, "EIO"};
+    Outcome outcome = run(serverCommand(dir, NEW_CLOCK, {}, {}, &fault));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, cleanRunLog() + serverLine("cannot write world/seed: Input/output error", 2));
+    EXPECT_FALSE(dir.exists("world/map"));
+    EXPECT_FALSE(dir.exists("world/seed"));
     EXPECT_TRUE(leftovers(dir).empty());
 }
 
@@ -140,8 +188,8 @@ struct KillPoint {
     const char* name;
     Fault stop;
     Held seed, map;
-    // Killed between the two renames: the new map stands beside the previous seed, and the new
-    // seed is in its temporary until the next run removes it.
+    // Killed between the two renames: the new map stands beside the previous seed, the new seed
+    // is in its temporary and the previous map in its kept file until the next run removes them.
     bool betweenRenames;
 };
 
@@ -166,10 +214,11 @@ TEST_P(KilledWhileWriting, LeavesWholeFilesAndTheNextRunCleansUp) {
     EXPECT_EQ(server.wait().signal, SIGKILL);
     expectHeld(c.seed, c.map);
     std::vector<std::string> left = leftovers(dir);
-    EXPECT_LE(left.size(), 2u) << "at most the two temporaries of the killed run";
-    std::string seedTemp = "world/.seed." + std::to_string(server.pid()) + ".tmp";
+    EXPECT_LE(left.size(), 4u) << "at most the two temporaries and the two kept files of the killed run";
+    std::string pid = std::to_string(server.pid());
     if (c.betweenRenames) {
-        EXPECT_EQ(dir.read(seedTemp), newSeed) << "the map's seed is in the seed's temporary";
+        EXPECT_EQ(dir.read("world/.seed." + pid + ".tmp"), newSeed) << "the map's seed is in the seed's temporary";
+        EXPECT_EQ(dir.read("world/.map." + pid + ".old"), oldMap) << "the seed's map is in the kept file";
     }
 
     Outcome next = run(serverCommand(dir, NEXT_CLOCK));

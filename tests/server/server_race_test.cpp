@@ -216,16 +216,20 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
             ASSERT_NE(outcome.exitCode, 0) << "run " << i << " ended well but did not write its map";
             keptOld++;
         }
-        std::vector<std::string> left = leftovers(dir);
-        int mapTemps = 0, seedTemps = 0;
-        for (const std::string& name : left) {
-            mapTemps += name.rfind(".map.", 0) == 0;
-            seedTemps += name.rfind(".seed.", 0) == 0;
+        // Temporaries and kept files alone, at most one of each kind for each of the pair.
+        std::map<std::string, int> kinds;
+        for (const std::string& name : leftovers(dir)) {
+            std::string kind;
+            for (const char* file : {".map.", ".seed."})
+                for (const char* suffix : {".tmp", ".old"})
+                    if (name.rfind(file, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, suffix) == 0)
+                        kind = std::string(file) + suffix;
+            ASSERT_NE(kind, "") << "run " << i << " left " << name;
+            kinds[kind]++;
             midWrite += name.find("." + std::to_string(server.pid) + ".") != std::string::npos;
         }
-        ASSERT_EQ(static_cast<size_t>(mapTemps + seedTemps), left.size()) << "run " << i;
-        ASSERT_LE(mapTemps, 1) << "run " << i << ": temporaries pile up";
-        ASSERT_LE(seedTemps, 1) << "run " << i << ": temporaries pile up";
+        for (const auto& [kind, count] : kinds)
+            ASSERT_EQ(count, 1) << "run " << i << ": " << kind << " files pile up";
     }
     std::vector<unsigned long long> loads = watcher.stop();
     EXPECT_EQ(killed, KILLED_RUNS) << "too many runs ended before their kill";
@@ -236,8 +240,9 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
     Command viewer({CLIENT_BINARY}, dir.path());
     viewer.env = {"DISPLAY="};
     Outcome shown = run(viewer);
-    EXPECT_NE(shown.out.find("[CLIENT]: Starting Graphics"), std::string::npos) << shown.out << shown.err;
-    EXPECT_EQ(shown.out.find("ERROR"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out, startUpLines("CLIENT") + clientLine("Loading Map") + clientLine("Starting Graphics") +
+                             clientLine("cannot open a display: DISPLAY is not set", 2))
+        << "the map read, up to the display: " << shown.err;
 
     std::cout << killed << " runs killed within their first " << window.micros() << " us (" << finished
               << " more ran to their end): " << keptOld << " kept the previous map, " << wroteNew
@@ -252,16 +257,37 @@ TEST(MapRace, ServerKilledAtRandomMomentsLeavesAWholeMap) {
 namespace {
 
 // The second of two servers started together in one game directory waits for the first before it
-// draws its seed: the pair left is always one run's, whichever moment the first is at.
-TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
+// draws its seed: the pair left is always one run's, whichever moment the first is at, up to the
+// last one, its map placed and its seed not yet.
+struct FirstRunAt {
+    const char* name;
+    Fault stop;
+    bool mapPlaced; // the first run's map stands in world/map while it is stopped
+};
+
+const FirstRunAt FIRST_RUN_AT[] = {
+    {"WritingItsMap", {"write", "*/world/.map.*.tmp", 1, "STOP"}, false},
+    {"ItsMapPlacedItsSeedNotYet", {"rename", "*/world/.seed.*.tmp", 1, "STOP"}, true},
+};
+
+class TwoServers : public testing::TestWithParam<FirstRunAt> {};
+
+TEST_P(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
     const long long first = 1600000000, second = 1600000001;
     GameDir dir;
-    Fault stop = {"write", "*/world/.map.*.tmp", 1, "STOP"}; // its seed drawn, its map being written
-    Process earlier(serverCommand(dir, first, {}, {}, &stop));
+    Process earlier(serverCommand(dir, first, {}, {}, &GetParam().stop));
     ASSERT_TRUE(waitUntilStopped(earlier.pid()));
+    if (GetParam().mapPlaced) {
+        EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(first)));
+        EXPECT_FALSE(dir.exists("world/seed"));
+    }
     Process later(serverCommand(dir, second));
     const std::string waiting = "Waiting for another run writing this game directory's world";
-    waitUntil([&] { return later.outputSoFar().find(waiting) != std::string::npos; });
+    // The line it waits with, or the generation it should not have begun.
+    waitUntil([&] {
+        std::string out = later.outputSoFar();
+        return out.find(waiting) != std::string::npos || out.find("Generating Map") != std::string::npos;
+    });
     std::string meanwhile = later.outputSoFar();
     EXPECT_EQ(meanwhile, startUpLines("SERVER") + serverLine(waiting + " (it holds world/.lock)"));
     earlier.kill(SIGCONT);
@@ -271,5 +297,8 @@ TEST(TwoServers, TheLaterWaitsForTheEarlierAndThePairIsOneRuns) {
     EXPECT_EQ(dir.read("world/seed"), std::to_string(second));
     EXPECT_EQ(dir.read("world/map"), generatedMap(static_cast<int>(second)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, TwoServers, testing::ValuesIn(FIRST_RUN_AT),
+                         [](const testing::TestParamInfo<FirstRunAt>& info) { return std::string(info.param.name); });
 
 } // namespace

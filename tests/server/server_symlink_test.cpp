@@ -48,6 +48,10 @@ protected:
     static std::string temporary(const std::string& file, pid_t pid) {
         return "world/." + file + "." + std::to_string(pid) + ".tmp";
     }
+    // The name under which what stood is kept until the new pair stands.
+    static std::string kept(const std::string& file, pid_t pid) {
+        return "world/." + file + "." + std::to_string(pid) + ".old";
+    }
 
     GameDir dir;
     std::string oldSeed, oldMap;
@@ -67,6 +71,7 @@ TEST_P(PlantedBeforeTheRun, SymlinksAreReplacedNotFollowed) {
     ASSERT_TRUE(waitUntilStopped(server.pid()));
     for (const char* file : {"seed", "map"}) {
         plant(GetParam(), temporary(file, server.pid()));
+        plant(GetParam(), kept(file, server.pid()));
         plant(GetParam(), std::string("world/") + file);
     }
     server.kill(SIGCONT);
@@ -100,26 +105,30 @@ TEST_F(PlantedNames, ADirectoryAtTheTemporaryNameStopsTheRunBeforeAnyWrite) {
 struct PlantedTemporary {
     const char* file;
     Kind kind;
+    bool atTheKeptName; // or at the temporary's
 };
 
 std::vector<PlantedTemporary> plantedTemporaries() {
     std::vector<PlantedTemporary> cases;
-    for (const char* file : {"seed", "map"})
-        for (Kind kind : {LINK_TO_FILE, DANGLING_LINK, DIRECTORY})
-            cases.push_back({file, kind});
+    for (bool atTheKeptName : {false, true})
+        for (const char* file : {"seed", "map"})
+            for (Kind kind : {LINK_TO_FILE, DANGLING_LINK, DIRECTORY})
+                cases.push_back({file, kind, atTheKeptName});
     return cases;
 }
 
 class PlantedAsTheTemporaryIsCreated : public PlantedNames, public testing::WithParamInterface<PlantedTemporary> {};
 
-// Planted in the instant between the clean-up of old temporaries and the creation of the new one:
-// the write is refused, and neither file of the pair changes.
+// Planted in the instant between the clean-up of old temporaries and the creation of the new one,
+// or of the hard link that keeps what stands: the write is refused, and neither file of the pair
+// changes.
 TEST_P(PlantedAsTheTemporaryIsCreated, RefusesTheWriteAndLeavesThePair) {
     const PlantedTemporary& c = GetParam();
-    Fault stop = {"open", std::string("*/world/.") + c.file + ".*.tmp", 1, "STOP"};
+    Fault stop = c.atTheKeptName ? Fault{"link", std::string("*/world/") + c.file, 1, "STOP"}
+                                 : Fault{"open", std::string("*/world/.") + c.file + ".*.tmp", 1, "STOP"};
     Process server(serverCommand(dir, NEW_CLOCK, {}, {}, &stop));
     ASSERT_TRUE(waitUntilStopped(server.pid()));
-    plant(c.kind, temporary(c.file, server.pid()));
+    plant(c.kind, c.atTheKeptName ? kept(c.file, server.pid()) : temporary(c.file, server.pid()));
     server.kill(SIGCONT);
     Outcome outcome = server.wait();
     EXPECT_EQ(outcome.exitCode, 1);
@@ -131,7 +140,8 @@ TEST_P(PlantedAsTheTemporaryIsCreated, RefusesTheWriteAndLeavesThePair) {
 
 INSTANTIATE_TEST_SUITE_P(Server, PlantedAsTheTemporaryIsCreated, testing::ValuesIn(plantedTemporaries()),
                          [](const testing::TestParamInfo<PlantedTemporary>& info) {
-                             return std::string(info.param.file) + "_" + KIND_IDS[info.param.kind];
+                             return std::string(info.param.file) + (info.param.atTheKeptName ? "Kept_" : "_") +
+                                    KIND_IDS[info.param.kind];
                          });
 
 } // namespace

@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -99,23 +97,4 @@ void waitUntilRunning(pid_t pid, const std::string& path) {
             return;
         std::this_thread::yield();
     }
-}
-
-bool waitUntilStopped(pid_t pid, int timeoutSeconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        size_t close = line.rfind(')'); // the state follows the command name in parentheses
-        if (close == std::string::npos || close + 2 >= line.size())
-            return false;
-        char state = line[close + 2];
-        if (state == 'T')
-            return true;
-        if (state == 'Z' || state == 'X')
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }

@@ -11,7 +11,7 @@
 
 // One injected fault, as the fault shim reads it (see faultshim.c).
 struct Fault {
-    std::string call;    // open, fopen, write, fsync, close or rename
+    std::string call;    // open, fopen, write, fsync, close, rename or link
     std::string pattern; // fnmatch pattern for the absolute path
     int at = 1;          // the matching call that fails
     std::string action;  // ENOSPC, EIO, EACCES or STOP
@@ -47,6 +47,3 @@ std::vector<std::string> leftovers(const GameDir& dir);
 // Waits until the process runs the program at `path` (it has been executed), or has already
 // ended: a run can be over before the first look, and its outcome then tells how it went.
 void waitUntilRunning(pid_t pid, const std::string& path);
-
-// Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
-bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);

@@ -1,7 +1,8 @@
 /* Test shim, loaded with LD_PRELOAD: makes one call on a chosen file fail or stop the process,
    faults that no permission (root's included) can get around.
-     FAULT_CALL  open, fopen, write, fsync, close or rename
-     FAULT_PATH  fnmatch pattern for the absolute path (the fd's file, or rename's source)
+     FAULT_CALL  open, fopen, write, fsync, close, rename or link
+     FAULT_PATH  fnmatch pattern for the absolute path (the fd's file, or the source of rename
+                 and link)
      FAULT_AT    which matching call, counted from 1 (default 1)
      FAULT_DO    ENOSPC, EIO or EACCES to fail with that error; STOP to raise SIGSTOP first,
                  so the test can act at that moment and then continue or kill the process
@@ -32,11 +33,11 @@ static int matching_calls;
 
 /* The absolute path of `path`, or of the file open as `fd` when `path` is null; "" if unknown. */
 static void resolve(const char* path, int fd, char* out, size_t size) {
-    char cwd[PATH_MAX], link[64];
+    char cwd[PATH_MAX], fd_path[64];
     out[0] = '\0';
     if (!path) {
-        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        ssize_t length = readlink(link, out, size - 1);
+        snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", fd);
+        ssize_t length = readlink(fd_path, out, size - 1);
         out[length < 0 ? 0 : length] = '\0';
     } else if (path[0] == '/' || !getcwd(cwd, sizeof cwd)) {
         snprintf(out, size, "%s", path);
@@ -146,4 +147,11 @@ int rename(const char* from, const char* to) {
     if (error)
         FAIL_WITH(error, -1);
     return REAL(rename)(from, to);
+}
+
+int link(const char* from, const char* to) {
+    int error = fault_on("link", from, -1);
+    if (error)
+        FAIL_WITH(error, -1);
+    return REAL(link)(from, to);
 }

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -140,6 +142,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutSeconds, std::chron
     return true;
 }
 
+bool waitUntilStopped(pid_t pid, int timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')'); // the state follows the command name in parentheses
+        if (close == std::string::npos || close + 2 >= line.size())
+            return false;
+        char state = line[close + 2];
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 const char* const ENDLESS_MOD = "io.open('mod-started', 'w'):close()\n"
                                 "while true do end\n";
 
@@ -152,6 +173,22 @@ Outcome interruptDuringTheModScript(Command command, int signal) {
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(started); })) << "the mod never ran";
     process.killGroup(signal);
     return process.wait(30);
+}
+
+std::string onPath(const std::string& program, const std::string& package) {
+    std::istringstream dirs(envOr("PATH"));
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string candidate = dir + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    throw std::runtime_error(program + " not found on PATH: install the Debian package " + package);
+}
+
+Command underFileSizeLimit(Command command, long bytes) {
+    std::vector<std::string> argv = {onPath("prlimit", "util-linux"), "--fsize=" + std::to_string(bytes), "--"};
+    command.argv.insert(command.argv.begin(), argv.begin(), argv.end());
+    return command;
 }
 
 std::string envOr(const char* name, const std::string& fallback) {

@@ -53,6 +53,9 @@ private:
 // Runs a command to its end.
 Outcome run(const Command& command, int timeoutSeconds = 120);
 
+// Waits until the process is stopped (by SIGSTOP); false if it ended or never stopped.
+bool waitUntilStopped(pid_t pid, int timeoutSeconds = 30);
+
 // Polls `done` every `every` until it holds or `timeoutSeconds` pass; whether it held.
 bool waitUntil(const std::function<bool()>& done, int timeoutSeconds = 30,
                std::chrono::milliseconds every = std::chrono::milliseconds(2));
@@ -63,6 +66,13 @@ extern const char* const ENDLESS_MOD;
 // Runs `command` in a process group of its own in a game directory that has the endless mod, and
 // once the mod runs sends `signal` to the whole group, as a terminal sends Ctrl-C to its job.
 Outcome interruptDuringTheModScript(Command command, int signal);
+
+// The full path of `program` on PATH; throws std::runtime_error naming the Debian `package` to
+// install when it is not there.
+std::string onPath(const std::string& program, const std::string& package);
+
+// The command under a file-size limit of `bytes`, as `prlimit --fsize` (util-linux) runs it.
+Command underFileSizeLimit(Command command, long bytes);
 
 // The environment variable's value in the test's own environment, or "" when unset.
 std::string envOr(const char* name, const std::string& fallback = "");

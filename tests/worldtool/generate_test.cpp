@@ -108,8 +108,7 @@ TEST(Generate, IntoAFifoWritesThroughIt) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
 }
 
-// A failed map write, or a map that cannot be put in place, leaves the pair as it was: the seed
-// file still names the map beside it.
+// A failed write, or a file of the pair that cannot be put in place, leaves the pair as it was.
 struct FailedPair {
     const char* name;
     void (*setUp)(const GameDir&);
@@ -117,24 +116,38 @@ struct FailedPair {
     const char* says;
 };
 
+// No temporary and no kept file in "world": only the pair and the lock.
+void expectNothingBesideThePair(const GameDir& dir) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "world")) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "map" || name == "seed" || name == ".lock") << "left behind: " << name;
+    }
+}
+
+void directoryAt(const GameDir& d, const char* path) {
+    fs::remove(d / path);
+    fs::create_directory(d / path);
+}
+
 const FailedPair FAILED_PAIRS[] = {
-    {"MapIsADirectory",
-     [](const GameDir& d) {
-         fs::remove(d / "world/map");
-         fs::create_directory(d / "world/map");
-     },
-     {}, "generate: cannot write world/map: Is a directory"},
+    {"MapIsADirectory", [](const GameDir& d) { directoryAt(d, "world/map"); }, {},
+     "generate: cannot write world/map: Is a directory"},
+    {"SeedIsADirectory", [](const GameDir& d) { directoryAt(d, "world/seed"); }, {},
+     "generate: cannot write world/seed: Is a directory"},
     {"DiskFullOnTheMap", [](const GameDir&) {},
      {"FAULT_CALL=write", "FAULT_PATH=*/world/.map.*.tmp", "FAULT_DO=ENOSPC"},
      "generate: cannot write world/map: No space left on device"},
+    {"SeedCannotFollowTheMap", [](const GameDir&) {},
+     {"FAULT_CALL=rename", "FAULT_PATH=*/world/.seed.*.tmp", "FAULT_DO=EIO"},
+     "generate: cannot write world/seed: Input/output error"},
 };
 
 class GenerateFailing : public testing::TestWithParam<FailedPair> {};
 
-TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
+TEST_P(GenerateFailing, LeavesBothFilesAsTheyWere) {
     GameDir dir;
     ASSERT_EQ(worldtool(dir, {"generate", "--seed", "41"}).exitCode, 0);
-    std::string map = dir.read("world/map");
+    const std::string before[] = {dir.read("world/map"), dir.read("world/seed")};
     GetParam().setUp(dir);
     std::vector<std::string> env = GetParam().fault;
     if (!env.empty()) {
@@ -145,14 +158,51 @@ TEST_P(GenerateFailing, LeavesTheSeedThatNamesTheMapBesideIt) {
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
-    EXPECT_EQ(dir.read("world/seed"), "41");
-    if (fs::is_regular_file(dir / "world/map")) {
-        EXPECT_EQ(dir.read("world/map"), map);
+    const char* const pair[] = {"world/map", "world/seed"};
+    for (int i = 0; i < 2; i++) {
+        if (!fs::is_directory(dir / pair[i])) { // a directory planted there stays
+            EXPECT_EQ(dir.read(pair[i]), before[i]) << pair[i];
+        }
     }
+    expectNothingBesideThePair(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generate, GenerateFailing, testing::ValuesIn(FAILED_PAIRS),
                          [](const testing::TestParamInfo<FailedPair>& info) { return std::string(info.param.name); });
+
+// Under a file-size limit smaller than a map, the map's write fails and is reported as any other
+// failed write, where the signal the limit sends would otherwise end generate without a word.
+struct LimitedWrite {
+    const char* name;
+    std::vector<std::string> output; // -o and its path, or nothing for the game's pair
+    const char* says;
+};
+
+const LimitedWrite LIMITED_WRITES[] = {
+    {"ThePair", {}, "generate: cannot write world/map: File too large"},
+    {"AnOutputFile", {"-o", "world/map"}, "generate: cannot write world/map: File too large"},
+};
+
+class GenerateUnderAFileSizeLimit : public testing::TestWithParam<LimitedWrite> {};
+
+TEST_P(GenerateUnderAFileSizeLimit, ReportsTheMapAndLeavesThePairAsItWas) {
+    GameDir dir;
+    ASSERT_EQ(worldtool(dir, {"generate", "--seed", "41"}).exitCode, 0);
+    const std::string map = dir.read("world/map"), seed = dir.read("world/seed");
+    std::vector<std::string> args = {WORLDTOOL, "generate", "--seed", "99"};
+    args.insert(args.end(), GetParam().output.begin(), GetParam().output.end());
+    Outcome outcome = run(underFileSizeLimit(Command(args, dir.path()), 3000));
+    EXPECT_EQ(outcome.signal, 0) << "ended by a signal";
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().says), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("world/map"), map);
+    EXPECT_EQ(dir.read("world/seed"), seed);
+    expectNothingBesideThePair(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generate, GenerateUnderAFileSizeLimit, testing::ValuesIn(LIMITED_WRITES),
+                         [](const testing::TestParamInfo<LimitedWrite>& info) { return std::string(info.param.name); });
 
 // Stopped part-way through its map, the server holds the world's lock: generate waits for it,
 // then writes its own pair.

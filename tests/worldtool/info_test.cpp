@@ -130,9 +130,10 @@ std::vector<Damaged> readerCases() {
          {{"carriage-return", 1, 2}, {"no-trailing-space", 1, 2}, {"token-count", 1, 0}, {"no-final-line-feed", 2, 0},
           {"token-count", 2, 0}, {"line-count", 3, 0}},
          2497},
-        // The carriage return after a full line is its 51st token, which the reader drops.
-        {"CrlfAfterAFullLineFallsPastTheGrid", FULL_LINE_OF_1 + "\r\n2 \r\n",
-         {{"token-count", 1, 0}, {"carriage-return", 2, 2}, {"no-trailing-space", 2, 2}, {"token-count", 2, 0},
+        // The carriage return after a full line falls past the grid: the line's one deviation. After
+        // a short line it is a token that fills a cell.
+        {"CrlfAfterAFullLineIsTheLinesCarriageReturn", FULL_LINE_OF_1 + "\r\n2 \r\n",
+         {{"carriage-return", 1, 0}, {"carriage-return", 2, 2}, {"no-trailing-space", 2, 2}, {"token-count", 2, 0},
           {"line-count", 3, 0}},
          2448},
         {"AFifthCharacterIsDropped", "00007 0001x 11111111 ",
@@ -192,11 +193,37 @@ TEST_P(DamagedFile, EachDeviationIsReportedAtItsLineAndToken) {
     EXPECT_NE(outcome.out.find(verdict), std::string::npos) << outcome.out;
 }
 
+// Carriage returns before the line feeds, as a text copied through another system leaves them: a
+// line that has all its tokens gets one carriage-return deviation, and its carriage returns count
+// as no token; a shorter line's carriage return is a token that fills a cell, reported as one.
+std::vector<Damaged> carriageReturnCases() {
+    std::string air = airLines()[0];
+    std::string whole = joined(airLines());
+    std::vector<Found> everyLine;
+    for (int line = 1; line <= 50; line++)
+        everyLine.push_back({"carriage-return", line, 0});
+    return {
+        {"CrlfThroughout", editLines([](auto& lines) { for (auto& l : lines) l += "\r"; }), everyLine, 0},
+        {"CrlfOnOneLine", editLines([](auto& l) { l[6] += "\r"; }), {{"carriage-return", 7, 0}}, 0},
+        {"TwoCarriageReturnsAreOneDeviation", editLines([](auto& l) { l[2] += "\r\r"; }), {{"carriage-return", 3, 0}}, 0},
+        {"ACarriageReturnEndingTheFile", whole.substr(0, whole.size() - 1) + "\r",
+         {{"carriage-return", 50, 0}, {"no-final-line-feed", 50, 0}}, 0},
+        {"CrlfAfterFiftyOneTokens", editLines([](auto& l) { l[8] += "1 \r"; }),
+         {{"carriage-return", 9, 0}, {"token-count", 9, 0}}, 0},
+        {"CrlfAfterFortyNineTokensFillsTheLastRow", editLines([&](auto& l) { l[4] = air.substr(0, 49 * 2) + "\r"; }),
+         {{"carriage-return", 5, 50}, {"no-trailing-space", 5, 50}}, 0},
+        {"CrlfWithoutTheTrailingSpaceIsInTheLastToken", editLines([](auto& l) { l[5].back() = '\r'; }),
+         {{"carriage-return", 6, 50}, {"no-trailing-space", 6, 50}}, 0},
+        {"CrlfPastThe50thLineIsNotLookedInto", whole + air + "\r\n", {{"line-count", 51, 0}}, 0},
+    };
+}
+
 std::string damagedName(const testing::TestParamInfo<Damaged>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Format, DamagedFile, testing::ValuesIn(singleDeviations()), damagedName);
 // The map reader's own damaged files (its test states the cells each leaves).
 INSTANTIATE_TEST_SUITE_P(Reader, DamagedFile, testing::ValuesIn(readerCases()), damagedName);
+INSTANTIATE_TEST_SUITE_P(CarriageReturn, DamagedFile, testing::ValuesIn(carriageReturnCases()), damagedName);
 
 struct Said {
     const char* name;
@@ -225,6 +252,24 @@ std::vector<Said> saidCases() {
          "world/map:5: token-count: 47 tokens, not 50; rows 47 to 49 of column 4 get no node"},
         {"TooManyTokens", editLines([](auto& l) { l[2] += "1 1 "; }),
          "world/map:3: token-count: 52 tokens, not 50; tokens 51 to 52 are dropped"},
+        {"OneTokenTooMany", editLines([](auto& l) { l[2] += "1 "; }),
+         "world/map:3: token-count: 51 tokens, not 50; token 51 is dropped"},
+        {"OneTokenShort", editLines([](auto& l) { l[4].resize(49 * 2); }),
+         "world/map:5: token-count: 49 tokens, not 50; row 49 of column 4 gets no node"},
+        {"OneToken", editLines([](auto& l) { l[4].resize(2); }),
+         "world/map:5: token-count: 1 token, not 50; rows 1 to 49 of column 4 get no node"},
+        {"OneLine", editLines([](auto& l) { l.resize(1); }),
+         "world/map:2: line-count: the file has 1 line, not 50; columns 1 to 49 get no node"},
+        {"OneLineShort", editLines([](auto& l) { l.resize(49); }),
+         "world/map:50: line-count: the file has 49 lines, not 50; column 49 gets no node"},
+        {"OneLineTooMany", editLines([](auto& l) { l.push_back(l[0]); }),
+         "world/map:51: line-count: the file has 51 lines, not 50; line 51 is dropped"},
+        {"CarriageReturnEndingALine", editLines([](auto& l) { l[6] += "\r"; }),
+         "world/map:7: carriage-return: the line ends in \"\\r\", a carriage return after its last token; the reader "
+         "drops it"},
+        {"CarriageReturnsEndingALine", editLines([](auto& l) { l[6] += "\r\r"; }),
+         "world/map:7: carriage-return: the line ends in \"\\r\\r\", carriage returns after its last token; the "
+         "reader drops them"},
     };
 }
 
@@ -295,9 +340,9 @@ TEST(Info, SummarisesTheSurfaceLakesTreesAndOre) {
                            "lakes: 5\n"
                            "  columns 2 to 4, top row 20, 5 cells\n"
                            "  columns 12 to 20, top row 25, 16 cells\n"
-                           "  columns 45 to 45, top row 18, 1 cell\n"
-                           "  columns 47 to 47, top row 18, 1 cell\n"
-                           "  columns 48 to 48, top row 19, 1 cell\n"
+                           "  column 45, top row 18, 1 cell\n"
+                           "  column 47, top row 18, 1 cell\n"
+                           "  column 48, top row 19, 1 cell\n"
                            "trees: 2\n"
                            "  column 5, ground row 20\n"
                            "  column 33, ground row 18\n";
@@ -322,7 +367,7 @@ TEST(Info, JsonHoldsTheSameReportAsOneObject) {
     }));
     Outcome odd = worldtool(dir, {"info", "--json"});
     EXPECT_TRUE(isJson(odd.out)) << "control and high bytes escaped: " << odd.out;
-    EXPECT_NE(odd.out.find("{\"line\":1,\"token\":null,\"kind\":\"token-count\""), std::string::npos) << odd.out;
+    EXPECT_NE(odd.out.find("{\"line\":1,\"token\":null,\"kind\":\"carriage-return\""), std::string::npos) << odd.out;
     EXPECT_NE(odd.out.find("\"message\":\"\\\"\\\\x01\\\\xfe\\\" is not a number; read as id 0\""), std::string::npos)
         << odd.out;
 

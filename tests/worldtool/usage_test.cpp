@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge", "page"};
@@ -32,6 +34,48 @@ TEST(Usage, EachCommandHasItsHelpWhereverTheFlagStands) {
             EXPECT_EQ(outcome.out.rfind(std::string("usage: worldtool ") + command, 0), 0u) << outcome.out;
             EXPECT_EQ(outcome.err, "") << command;
         }
+    }
+}
+
+using Statuses = std::vector<std::pair<int, std::string>>;
+
+// The "Exit status:" list that ends a help: "  N  meaning" lines, a long meaning carried on over
+// lines indented under it.
+Statuses helpStatuses(const std::string& help) {
+    Statuses statuses;
+    std::vector<std::string> lines = linesOf(help);
+    auto start = std::find(lines.begin(), lines.end(), "Exit status:");
+    for (auto line = start == lines.end() ? start : start + 1; line != lines.end(); ++line) {
+        if (line->rfind("     ", 0) == 0 && !statuses.empty())
+            statuses.back().second += " " + line->substr(5);
+        else
+            statuses.push_back({std::stoi(line->substr(2)), line->substr(line->find("  ", 2) + 2)});
+    }
+    return statuses;
+}
+
+// The rows "| N | meaning |" of the README's table headed "| `worldtool COMMAND` | Meaning |".
+Statuses readmeStatuses(const std::string& command) {
+    Statuses statuses;
+    std::vector<std::string> lines = linesOf(readFile(README));
+    auto heading = std::find(lines.begin(), lines.end(), "| `worldtool " + command + "` | Meaning |");
+    if (heading == lines.end() || heading + 1 == lines.end())
+        return statuses;
+    for (auto row = heading + 2; row != lines.end() && row->rfind("| ", 0) == 0; ++row) {
+        size_t bar = row->find(" | ");
+        statuses.push_back({std::stoi(row->substr(2, bar - 2)), row->substr(bar + 3, row->size() - bar - 5)});
+    }
+    return statuses;
+}
+
+TEST(Usage, EachCommandsHelpEndsWithTheExitStatusesOfItsTableInTheReadme) {
+    GameDir dir(GameDir::EMPTY);
+    for (const char* command : {"info", "render", "generate", "diff", "page"}) {
+        Outcome help = worldtool(dir, {command, "--help"});
+        Statuses listed = helpStatuses(help.out);
+        EXPECT_FALSE(listed.empty()) << command << " lists no exit status:\n" << help.out;
+        EXPECT_EQ(listed.front().first, 0) << command;
+        EXPECT_EQ(listed, readmeStatuses(command)) << command;
     }
 }
 
