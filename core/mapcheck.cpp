@@ -3,15 +3,12 @@
 #include "core/mapcheck.h"
 
 #include "core/map.h"
+#include "core/mapreader.h"
 #include "core/printable.h"
 #include "core/words.h"
 
-#include <cstdlib>
 
 namespace {
-
-// The reader keeps this many characters of a token and drops the rest.
-constexpr size_t READER_TOKEN_MAX = 4;
 
 struct KindName {
     DeviationKind kind;
@@ -130,14 +127,14 @@ void MapChecker::endToken(bool bySpace) {
 }
 
 void MapChecker::checkToken(bool bySpace) {
-    std::string kept = token.head.substr(0, READER_TOKEN_MAX);
-    int id = std::atoi(kept.c_str()); // the reader converts as atoi does
+    std::string kept = token.head.substr(0, MAP_TOKEN_MAX);
+    int id = mapTokenValue(kept.data(), static_cast<int>(kept.size()));
     bool plain = token.plainNumber();
     // The common case, a registered id as the generator writes it, needs no closer look.
-    if (bySpace && token.length <= READER_TOKEN_MAX && token.returns == 0 && plain && id >= 0 && id < registered)
+    if (bySpace && token.length <= MAP_TOKEN_MAX && token.returns == 0 && plain && id >= 0 && id < registered)
         return;
     long long at = tokens;
-    if (token.length > READER_TOKEN_MAX) {
+    if (token.length > MAP_TOKEN_MAX) {
         std::string shown = quotedPrintable(token.head) + (token.length <= QUOTED_MAX ? "" : "...");
         add(DeviationKind::OVER_LONG, line, at,
             shown + " has " + std::to_string(token.length) + " characters; the reader keeps " + quotedPrintable(kept));

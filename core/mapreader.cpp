@@ -5,9 +5,19 @@
 
 namespace {
 
-// A token's value as atoi reads it: leading white space, an optional sign, then digits up to
-// the first other character; 0 without digits. Four characters cannot overflow an int.
-int tokenValue(const char* token, int length) {
+// A character's digit value; above 9 for any character that is not a digit.
+unsigned digitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// Counters stop just past the grid: every later token is dropped all the same.
+void advance(int& counter) {
+    if (counter < MAP_SIZE)
+        counter++;
+}
+
+} // namespace
+
+// Four characters cannot overflow an int.
+int mapTokenValue(const char* token, int length) {
     int at = 0;
     while (at < length && (token[at] == '\t' || token[at] == '\v' || token[at] == '\f' || token[at] == '\r'))
         at++;
@@ -20,17 +30,6 @@ int tokenValue(const char* token, int length) {
     return negative ? -value : value;
 }
 
-// A character's digit value; above 9 for any character that is not a digit.
-unsigned digitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
-
-// Counters stop just past the grid: every later token is dropped all the same.
-void advance(int& counter) {
-    if (counter < MAP_SIZE)
-        counter++;
-}
-
-} // namespace
-
 MapReader::MapReader(Map* map)
     : map(map), registered(nextid < NODELIST_SIZE ? nextid : NODELIST_SIZE), unregistered(Node::getNodeById(-1)) {
     for (int id = 0; id < registered; id++)
@@ -42,8 +41,8 @@ void MapReader::feed(const char* text, long size) {
     // otherwise alias them and force every access through memory.
     Cursor at = cursor;
     const char* end = text + size;
-    // Before this point a whole token of TOKEN_MAX characters and its space still fit.
-    const char* roomy = size > TOKEN_MAX ? end - TOKEN_MAX : text;
+    // Before this point a whole token of MAP_TOKEN_MAX characters and its space still fit.
+    const char* roomy = size > MAP_TOKEN_MAX ? end - MAP_TOKEN_MAX : text;
     for (const char* next = text; next < end;) {
         if (at.length == 0)
             next = plainIds(at, next, roomy);
@@ -73,7 +72,7 @@ const char* MapReader::plainIds(Cursor& at, const char* next, const char* roomy)
         if (value > 9)
             break;
         int used = 1;
-        for (unsigned digit; used < TOKEN_MAX && (digit = digitValue(next[used])) <= 9; used++)
+        for (unsigned digit; used < MAP_TOKEN_MAX && (digit = digitValue(next[used])) <= 9; used++)
             value = value * 10 + digit;
         if (next[used] != ' ')
             break;
@@ -96,13 +95,13 @@ void MapReader::take(Cursor& at, char c) {
             complete(at);
         at.position = 0;
         advance(at.line);
-    } else if (at.length < TOKEN_MAX) {
+    } else if (at.length < MAP_TOKEN_MAX) {
         token[at.length++] = c;
     }
 }
 
 void MapReader::complete(Cursor& at) {
-    store(at, tokenValue(token, at.length));
+    store(at, mapTokenValue(token, at.length));
     at.length = 0;
 }
 

@@ -8,6 +8,13 @@
 
 class Map;
 
+// The reader keeps this many characters of a token and drops the rest of it.
+constexpr int MAP_TOKEN_MAX = 4;
+
+// The id a kept token (at most MAP_TOKEN_MAX characters) stands for, as atoi reads it: leading
+// white space, an optional sign, then digits up to the first other character; 0 without digits.
+int mapTokenValue(const char* token, int length);
+
 class MapReader {
 public:
     // The registry must be complete: its nodes are looked up once here, and every id it does
@@ -20,8 +27,6 @@ public:
     void finish();
 
 private:
-    static constexpr int TOKEN_MAX = 4;
-
     struct Cursor {
         int line = 0;     // the column being read
         int position = 0; // its row that the next token fills
@@ -38,7 +43,7 @@ private:
     Node* unregistered;
     Node* byId[NODELIST_SIZE];
     Cursor cursor;
-    char token[TOKEN_MAX];
+    char token[MAP_TOKEN_MAX];
 };
 
 // Fills the cells of `map` that the whole map text reaches, as loadMap (core/load.h) does from the
