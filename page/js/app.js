@@ -93,7 +93,7 @@ const App = (() => {
   // A map file's world as the viewer reads it, with what the file gets wrong.
   function showMap(name, bytes, embedded) {
     messages.clear();
-    const problem = MapFiles.tooLarge(name, bytes.length);
+    const problem = MapFiles.tooLarge(name, bytes.length, data.mapLimit);
     if (problem) {
       say([problem]);
       return false;
@@ -223,7 +223,7 @@ const App = (() => {
     choice.addEventListener("change", () => choice.value && showEmbedded(choice.value));
     choice.hidden = data.maps.length === 0;
     choice.labels.forEach((label) => (label.hidden = data.maps.length === 0));
-    MapFiles.attach(document, byId("map-file"), byId("stage"), ({ name, bytes }) => showMap(name, bytes, false),
+    MapFiles.attach(document, byId("map-file"), byId("stage"), data.mapLimit, ({ name, bytes }) => showMap(name, bytes, false),
       (problem) => {
         messages.clear();
         say([problem]);

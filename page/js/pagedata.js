@@ -1,7 +1,8 @@
 // The data worldtool page put into this file: the node list of its game directory (index = id),
-// the maps it was given, the generator module (gzip-compressed) and, when it was given a file of find's matches,
-// their lines with the criteria of the search (null when the file does not say), read as JSON
-// from the page's data element.
+// the maps it was given, the largest map file it shows (worldtool's own limit), the generator
+// module (gzip-compressed) and, when it was given a file of find's matches, their lines with the
+// criteria of the search (null when the file does not say), read as JSON from the page's data
+// element.
 "use strict";
 
 const PageData = (() => {
@@ -29,6 +30,7 @@ const PageData = (() => {
     return {
       nodes: data.nodes.map(node),
       maps: data.maps.map(map),
+      mapLimit: data.map_limit,
       generator: Bytes.fromBase64(data.generator),
       matches: data.matches ? { ...data.matches, criteria: JSON.parse(data.matches.criteria) } : null,
     };

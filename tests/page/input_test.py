@@ -5,6 +5,7 @@ list that lacks the generator's nodes."""
 
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -137,6 +138,27 @@ def too_large(context):
     browser.wait(lambda: "far more than a map file holds" in browser.text("messages"), "the refusal",
                  give_up=browser.page_problems)
     pt.equal(browser.text("world-title"), "Seed 1", "the world still shown")
+
+
+@pt.case("the-page-opens-the-largest-map-worldtool-embeds-and-refuses-one-byte-more")
+def one_limit(context):
+    context.game.write("world/huge.map", b"\0" * (8 << 20))
+    refusal = context.worldtool("page", "world/huge.map", expect=2).stderr.decode()
+    limit = re.search(r"world/huge\.map: File too large \([0-9]+ bytes; the page shows map files of at most ([0-9]+) bytes",
+                      refusal)
+    pt.check(limit, f"worldtool page says {refusal!r}")
+    limit = int(limit.group(1))
+    clean = pt.clean_map(context)
+    largest = context.game.write("world/largest.map", (clean * (limit // len(clean) + 1))[:limit])
+    browser = context.open(context.page("world/largest.map"))
+    check_map_shown(context, browser, largest, "Map world/largest.map")
+    open_file(browser, context.game.write("world/past.map", (clean * (limit // len(clean) + 1))[:limit + 1]))
+    browser.wait(lambda: f"is {limit + 1} bytes, far more than a map file holds: not read (at most {limit})"
+                 in browser.text("messages"), "the refusal", give_up=browser.page_problems)
+    pt.equal(browser.text("world-title"), "Map world/largest.map", "the world still shown")
+    open_file(browser, largest)
+    browser.wait(lambda: browser.text("world-title") == "Map largest.map", "the largest map opened",
+                 give_up=browser.page_problems)
 
 
 @pt.case("several-maps-given-are-each-shown-from-the-map-list")
