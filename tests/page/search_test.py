@@ -18,6 +18,10 @@ SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
 SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
 STOP_SHARE = 0.25  # how much of it is done when it is stopped
 SHOWN = 120  # the gallery's entries shown at first
+KEPT = 100_000  # the matches the page keeps for its gallery and the saved file; the rest it counts
+# The page's heap while it keeps KEPT matches and counts any number more: about 20 MB measured,
+# where a page that kept every match passed a gigabyte on its way to the tab's end.
+HEAP_BOUND = 64 * 2**20
 
 
 def open_with_workers(context, workers, matches=None):
@@ -117,6 +121,50 @@ pt.table("search", [
      ["--lakes", "1", "--longest-flat", "20", "--from", "2147383648", "--to", "2147483647"]),
     ("ore-alone-at-the-range-end-on-four-workers", 4, ["--min-ore", "20", "--from", "2147383648", "--to", "2147483647"]),
 ], search_equals_find)
+
+
+def heap_used(browser):
+    """The page's JavaScript heap in use, in bytes, as the browser counts it."""
+    return browser.driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
+
+
+def counted_past_the_kept(context, workers, options, every_seed):
+    """A search with more matches than the page keeps runs to its end in bounded memory: it
+    counts every match (every seed of the range, with no criteria), keeps the first KEPT for the
+    gallery and the saved file, byte for byte find's first KEPT, and says where to find them all."""
+    browser = open_with_workers(context, workers)
+    fill(browser, options)
+    highest = [heap_used(browser)]
+
+    def ended():
+        highest.append(heap_used(browser))
+        pt.check(highest[-1] < HEAP_BOUND, f"the page's heap reached {highest[-1]} bytes, over {HEAP_BOUND}, at "
+                 f"{browser.text('search-progress-text')!r}")
+        return "Searched the " in browser.text("search-messages")
+
+    browser.element("search-start").click()
+    browser.wait(ended, "the search to end", seconds=SEARCH_SECONDS, give_up=lambda: browser.text("search-messages"))
+    values = dict(zip(options[::2], options[1::2]))
+    first, last = int(values["--from"]), int(values["--to"])
+    criteria = [part for option, value in values.items() if option not in ("--from", "--to") for part in (option, value)]
+    kept = found(context, options + ["--limit", str(KEPT)])
+    count = last - first + 1 if every_seed else found(context, options).count(b"\n")
+    pt.check(count > KEPT, f"{count} matches: more than the page keeps are wanted")
+    messages = browser.text("search-messages")
+    for said in (f"Searched the {last - first + 1} seeds from {first} to {last} with {workers} workers: {count} matches.",
+                 f"The page keeps the first {KEPT} of them",
+                 f"worldtool find {' '.join(criteria + ['--from', str(first), '--to', str(last)])} --json lists them all"):
+        pt.check(said in messages, f"the messages {messages!r} lack {said!r}")
+    same_lines(saved(browser), kept, f"the file saved against find's first {KEPT} matches")
+    pt.equal(shown_seeds(browser), (seeds_of(kept)[:SHOWN], f"{count} matches, the first {KEPT} kept, the first {SHOWN} shown"),
+             "the seeds listed, and their count")
+    print(f"the page's heap: at most {max(highest)} bytes (bound {HEAP_BOUND})")
+
+
+pt.table("search-counts-past-the-kept", [
+    ("no-criteria-over-the-whole-range-on-two-workers", 2, ["--from", "-2147483648", "--to", "2147483647"], True),
+    ("trees-over-a-million-seeds-on-three-workers", 3, ["--trees", "4", "--from", "0", "--to", "999999"], False),
+], counted_past_the_kept)
 
 
 @pt.case("search.stopped-and-continued-keeps-every-match-once")
