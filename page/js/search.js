@@ -71,12 +71,19 @@ const Search = (() => {
     // continued.
     let search = null;
     let ticker = null;
+    let running = null; // the note that a run is under way, while it is
 
-    function setButtons(running) {
-      byId("search-start").disabled = running;
+    // What the form holds, field by field: a search goes on only under the form it started from.
+    const formText = () => [...CRITERIA, ...RANGE].map(({ field }) => byId(field).value).join("\n");
+
+    function setButtons() {
+      const resumable = Boolean(search && search.range && search.last < search.to && !running);
+      const edited = resumable && formText() !== search.form;
+      byId("search-start").disabled = Boolean(running);
       byId("search-stop").disabled = !running;
-      byId("search-continue").disabled = running || !search || !search.range || search.last >= search.to;
-      byId("search-save").disabled = running || !search;
+      byId("search-continue").disabled = !resumable || edited;
+      byId("search-edited").hidden = !edited;
+      byId("search-save").disabled = Boolean(running) || !search;
     }
 
     function showProgress() {
@@ -107,6 +114,8 @@ const Search = (() => {
 
     function ended(last, workers) {
       clearInterval(ticker);
+      running.remove();
+      running = null;
       search.last = last;
       showProgress();
       const { from, to } = search;
@@ -122,7 +131,7 @@ const Search = (() => {
       if (search.count > search.kept)
         messages.note(`The page keeps the first ${search.kept} of them, for the gallery and the saved file; ` +
           `${findCommand(last)} lists them all.`);
-      setButtons(false);
+      setButtons();
     }
 
     function run(from) {
@@ -136,9 +145,9 @@ const Search = (() => {
       search.started = performance.now();
       search.searchedBefore = search.last - search.from + 1;
       messages.clear();
-      messages.note(`Searching the seeds from ${from} to ${search.to} with ${counted(workers.size, "worker", "workers")}…`);
+      running = messages.note(`Searching the seeds from ${from} to ${search.to} with ${counted(workers.size, "worker", "workers")}…`);
       byId("search-progress").hidden = false;
-      setButtons(true);
+      setButtons();
       ticker = setInterval(showProgress, PROGRESS_EVERY);
       workers.start(from, search.to, search.criteria, KEPT - search.kept, found, (last) => ended(last, workers.size));
     }
@@ -153,15 +162,16 @@ const Search = (() => {
         for (const problem of read.problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
         return;
       }
-      search = { ...read, range: true, lines: [], kept: 0, count: 0, last: read.from - 1 };
+      search = { ...read, form: formText(), range: true, lines: [], kept: 0, count: 0, last: read.from - 1 };
       gallery.set([], read.asked);
       run(read.from);
     });
     byId("search-stop").addEventListener("click", () => pool().stop());
     byId("search-continue").addEventListener("click", () => run(search.last + 1));
+    byId("search-form").addEventListener("input", setButtons);
     byId("search-save").addEventListener("click", () =>
       SaveFile.save(new Blob(search.lines, { type: "application/jsonl" }), SAVED_NAME));
-    setButtons(false);
+    setButtons();
 
     return {
       // Lists matches found elsewhere (the lines of find --json, a match each, and the search's
@@ -171,7 +181,7 @@ const Search = (() => {
         for (const { field, json } of CRITERIA) byId(field).value = criteria && json in criteria ? criteria[json] : "";
         search = { range: false, lines: lines.map((line) => `${line}\n`), kept: matches.length, count: matches.length };
         gallery.set(matches, criteria);
-        setButtons(false);
+        setButtons();
       },
     };
   }

@@ -101,6 +101,7 @@ def search_equals_find(context, workers, options):
     search(browser, options)
     messages = browser.text("search-messages")
     pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
+    pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
     reference = found(context, options)
     pt.check(reference.count(b"\n") > 20, "some matches to compare")
     same_lines(saved(browser), reference, "the saved file against worldtool find --json")
@@ -167,10 +168,10 @@ pt.table("search-counts-past-the-kept", [
 ], counted_past_the_kept)
 
 
-@pt.case("search.stopped-and-continued-keeps-every-match-once")
-def stop_and_continue(context):
-    criteria = ["--lakes", "3", "--trees", "4"]
-    browser = open_with_workers(context, 2)
+def stopped_search(browser, criteria):
+    """Runs a search for `criteria` from seed 0, sized to take SEARCH_WHOLE seconds at the
+    page's speed, and stops it once STOP_SHARE of it is done. Its options, the last seed it
+    reached and the matches it says it found."""
     sizing = criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)]
     search(browser, sizing)  # the first starts the workers
     search(browser, sizing)
@@ -183,18 +184,56 @@ def stop_and_continue(context):
                  f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
     browser.element("search-stop").click()
     wait_for_end(browser, "Stopped: ")
-    stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", browser.text("search-messages"))
-    pt.check(stopped, f"the messages {browser.text('search-messages')!r}")
+    messages = browser.text("search-messages")
+    stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", messages)
+    pt.check(stopped, f"the messages {messages!r}")
+    pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
     reached = int(stopped.group(1))
     pt.check(0 < reached < last, f"stopped at {reached} of {last}")
+    return options, reached, int(stopped.group(2))
+
+
+@pt.case("search.stopped-and-continued-keeps-every-match-once")
+def stop_and_continue(context):
+    criteria = ["--lakes", "3", "--trees", "4"]
+    browser = open_with_workers(context, 2)
+    options, reached, said = stopped_search(browser, criteria)
     before = found(context, criteria + ["--from", "0", "--to", str(reached)])
     same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
-    pt.equal(int(stopped.group(2)), before.count(b"\n"), "the matches said")
+    pt.equal(said, before.count(b"\n"), "the matches said")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     whole = found(context, options)
     same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
     pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
+
+
+def continuable(browser):
+    """Whether Continue can be pressed, and whether the page says that the form was edited."""
+    return (browser.element("search-continue").is_enabled(), browser.element("search-edited").is_displayed())
+
+
+@pt.case("search.continue-goes-on-only-with-the-search-stopped")
+def continue_after_an_edit(context):
+    from selenium.webdriver.common.keys import Keys
+    criteria = ["--lakes", "3", "--trees", "4"]
+    browser = open_with_workers(context, 2)
+    options, reached, _ = stopped_search(browser, criteria)
+    pt.equal(continuable(browser), (True, False), "Continue, and the note of an edit, after the stop")
+    lakes = browser.element("search-lakes")
+    lakes.send_keys("1")  # lakes 31: another search
+    pt.equal(continuable(browser), (False, True), "Continue, and the note of an edit, once the form asks for another")
+    lakes.send_keys(Keys.BACKSPACE)
+    pt.equal(continuable(browser), (True, False), "Continue, and the note, once the form shows the stopped search again")
+    browser.element("search-continue").click()
+    wait_for_end(browser, "Searched the ")
+    same_lines(saved(browser), found(context, options), "the stopped search continued to its end")
+    trees = browser.element("search-trees")
+    trees.send_keys(Keys.BACKSPACE, "2")  # trees 2, over the form's range: a new search, not the old one
+    browser.element("search-start").click()
+    wait_for_end(browser, "Searched the ")
+    other = ["--lakes", "3", "--trees", "2"] + options[-4:]
+    same_lines(saved(browser), found(context, other), "the new search of the form's criteria")
 
 
 def refused(context, field_options, says):
