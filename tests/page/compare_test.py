@@ -5,7 +5,6 @@ split that its slider moves; and the address keeps both worlds and the mode."""
 
 import os
 import sys
-import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -146,8 +145,7 @@ def address_round_trip(context):
     pt.equal((first["zoom"], first["x"], first["y"], second), (20, 10, 30, first), "both views opened from the link")
     pt.equal(browser.text("world-title"), "Seed 1400 beside Map world/map", "the title")
     pt.equal(browser.run("return document.getElementById('compare-mode').value"), "over", "the mode shown")
-    time.sleep(1)
-    pt.equal(browser.run("return location.hash"), link, "the address once the page has rewritten it")
+    pt.equal(pt.written_address(browser), link, "the address once the page has rewritten it")
     browser.element("compare-end").click()
     browser.wait(lambda: "map2" not in browser.run("return location.hash"), "the comparison gone from the address")
     pt.equal(browser.text("world-title"), "Seed 1400", "the title after End")

@@ -176,6 +176,14 @@ class Context:
         self.game.remove()
 
 
+def written_address(browser):
+    """The address once the page has written it: it writes the view there a moment after the
+    view settles, and says so in the document's data-address."""
+    browser.wait(lambda: browser.run("return document.documentElement.dataset.address") == "written",
+                 "the page to write the address", give_up=lambda: browser.run("return location.hash"))
+    return browser.run("return location.hash")
+
+
 def check_page_kept_to_itself(browser, page_path):
     """No dialog opened, no request of the page's went beyond its own file (a picture it made
     itself aside), nothing at all reached for the network, and no error was logged."""
