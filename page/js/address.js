@@ -11,7 +11,7 @@ const Address = (() => {
   const WRITE_DELAY = 150; // ms: a drag or a turn of the wheel writes the address once it pauses
   const NUMBER = /^-?[0-9]+(\.[0-9]+)?$/;
   const WHOLE = /^[0-9]+$/;
-  const DECIMALS = { zoom: 3, x: 2, y: 2 };
+  const DECIMALS = { zoom: 3, x: View.POSITION_DECIMALS, y: View.POSITION_DECIMALS };
   const SPLIT_DECIMALS = 3;
   // The keys of the world shown, and of the second world compared with it.
   const WORLD_KEYS = { seed: "seed", map: "map" };

@@ -150,6 +150,30 @@ def keys_name_centre(context):
     pt.equal((browser.state()["fitted"], browser.state()["zoom"]), (True, fitted), "fitted again after 0")
 
 
+def address_cell(browser):
+    """The cell at the centre as the address gives it: the whole cells of its x and y, once the
+    page has written it."""
+    fields = dict(urllib.parse.parse_qsl(pt.written_address(browser).lstrip("#")))
+    return f"{math.floor(float(fields['x']))}, {math.floor(float(fields['y']))}"
+
+
+def keyboard_cell_agrees_with_address(context, window):
+    from selenium.webdriver.common.keys import Keys
+    browser = context.open(map_page_file(context), "#seed=1400", window=window)
+    canvas = browser.element("world")
+    for key in ["+", Keys.ARROW_RIGHT, "+", Keys.ARROW_DOWN, "+", Keys.ARROW_RIGHT, "-", Keys.ARROW_RIGHT]:
+        canvas.send_keys(key)
+        named = browser.text("hover").split(":")[0]
+        pt.equal(named, address_cell(browser), f"the cell named after {key!r} against the address {browser.run('return location.hash')}")
+
+
+# Windows whose fitted zoom, zoomed about the centre, once left the centre a hair short of a cell's edge.
+pt.table("keyboard-cursor-cell-agrees-with-the-address", [
+    ("row-short-of-its-edge", (1200, 700)),
+    ("column-short-of-its-edge", (1200, 703)),
+], keyboard_cell_agrees_with_address)
+
+
 def legend_rows(browser):
     return browser.run("""return [...document.querySelectorAll('#legend li')].map((item) =>
         [item.querySelector('.name').textContent, Number(item.querySelector('.count').textContent)])""")
