@@ -193,6 +193,16 @@ const App = (() => {
     byId("show-search").setAttribute("aria-pressed", String(name === "search"));
   }
 
+  // What the world pane shows, with the legend of its nodes and marks, as a PNG file.
+  function exportPicture() {
+    if (!world) return;
+    const compared = compare.state();
+    PngExport.save(compare.picture(), {
+      title: title(), worlds: compared ? [world, compared.b] : [world], nodes: data.nodes,
+      highlight: view.state().highlight, marks: [...layers.marks(), ...compare.marks()],
+    });
+  }
+
   // A world's small picture for the gallery, a pixel a cell.
   function paintThumbnail(canvas, seed) {
     const cells = generator.generate(seed);
@@ -232,7 +242,7 @@ const App = (() => {
     byId("zoom-in").addEventListener("click", () => view.zoomBy(KEY_FACTOR));
     byId("zoom-out").addEventListener("click", () => view.zoomBy(1 / KEY_FACTOR));
     byId("zoom-fit").addEventListener("click", () => view.fit());
-    byId("export").addEventListener("click", () => world && PngExport.save(view.canvas, world, data.nodes));
+    byId("export").addEventListener("click", exportPicture);
 
     const compareMap = byId("compare-map");
     compareMap.append(...mapOptions());

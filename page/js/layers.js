@@ -160,6 +160,8 @@ const Layers = (() => {
         repaint();
       },
       on: () => NAMES.filter((name) => on.has(name)),
+      // The marks of the layers on, for a legend: { colours, text }.
+      marks: () => KINDS.filter(({ name }) => on.has(name)).map(({ label, colour }) => ({ colours: [colour], text: label })),
     };
   }
 

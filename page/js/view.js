@@ -253,5 +253,5 @@ const View = (() => {
     };
   }
 
-  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, create };
+  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, create };
 })();
