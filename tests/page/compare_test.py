@@ -192,6 +192,31 @@ pt.table("export", [
 ], export_shows_what_is_shown)
 
 
+@pt.case("the-compare-form-takes-the-seed-or-the-map-given-last-and-both-as-the-address-does")
+def compare_form(context):
+    from selenium.webdriver.support.ui import Select
+    context.worldtool("generate", "--seed", "77")
+    page = context.page()
+    browser = context.open(page, "#seed=1400")
+    maps = Select(browser.element("compare-map"))
+    seed = browser.element("compare-seed")
+    maps.select_by_visible_text("world/map")
+    seed.send_keys("3947")
+    pt.equal(maps.first_selected_option.get_attribute("value"), "", "the map chosen once a seed is typed")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 3947", "the title after the seed was typed last")
+    maps.select_by_visible_text("world/map")
+    pt.equal(seed.get_attribute("value"), "", "the seed typed once a map is chosen")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Map world/map", "the title after the map was chosen last")
+    browser.open(page, "#seed=1400&seed2=3947&map2=world%2Fmap")
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 3947", "the title from an address naming both")
+    pt.check('the map "world/map" is left out' in browser.text("messages"), f"the messages {browser.text('messages')!r}")
+    browser.run("document.getElementById('compare-seed').value = '5'; document.getElementById('compare-map').value = 'world/map'")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 5", "the title from a form holding both")
+
+
 @pt.case("the-address-keeps-both-worlds-and-the-mode")
 def address_round_trip(context):
     context.worldtool("generate", "--seed", "77")

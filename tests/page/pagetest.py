@@ -235,6 +235,8 @@ def damage(kind, text):
         "extra-tokens": lambda: b"\n".join(line + b"3 3 3 " if line else line for line in lines),
         "crlf-endings": lambda: text.replace(b"\n", b"\r\n"),
         "letters": lambda: text.replace(b"4 ", b"x4 ", 30),
+        "one-letter": lambda: text.replace(b"4 ", b"x4 ", 1),
+        "one-unknown-id": lambda: text.replace(b" 4 ", b" 57 ", 1),
         "over-long-tokens": lambda: text.replace(b" 1 ", b" 000001 ", 12),
         "nul-bytes": lambda: text.replace(b"4 ", b"\x004 ", 20),
         "no-final-line-feed": lambda: text.rstrip(b"\n").rstrip(b" "),
