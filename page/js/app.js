@@ -197,8 +197,9 @@ const App = (() => {
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
   const pick = (id) => highlight(view.state().highlight === id ? null : id);
 
-  // Shows the world ("world") or the search ("search").
+  // Shows the world ("world") or the search ("search"), and only the tools of that one.
   function showPane(name) {
+    document.body.dataset.pane = name;
     byId("world-pane").hidden = name !== "world";
     byId("search-pane").hidden = name !== "search";
     byId("show-world").setAttribute("aria-pressed", String(name === "world"));
@@ -284,6 +285,7 @@ const App = (() => {
     });
     byId("compare-end").addEventListener("click", endComparing);
 
+    Toolbar.attach(byId("bar"), byId("more-tools"));
     byId("show-world").addEventListener("click", () => showPane("world"));
     byId("show-search").addEventListener("click", () => showPane("search"));
   }

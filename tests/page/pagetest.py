@@ -162,11 +162,12 @@ class Context:
         self.worldtool("page", "-o", name, *(["--matches", matches] if matches else []), *maps)
         return self.game.path(name)
 
-    def open(self, path, hash_text="", window=WINDOW, scale=1):
-        """Starts the browser (once, with `scale` device pixels to a CSS pixel) and opens the page
-        from file://, waiting until it is ready."""
+    def open(self, path, hash_text="", window=WINDOW, scale=1, phone=None):
+        """Starts the browser (once, with `scale` device pixels to a CSS pixel, as a phone's
+        screen of size `phone` when given) and opens the page from file://, waiting until it is
+        ready."""
         if self.browser is None:
-            self.browser = Browser(window, scale)
+            self.browser = Browser(window, scale, phone)
         self.browser.open(path, hash_text)
         return self.browser
 
