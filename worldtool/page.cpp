@@ -44,17 +44,34 @@ const std::vector<ExitStatus> EXIT_STATUSES = {
                     "of the matches file that is refused, or the page not written"},
 };
 
-// The map file's bytes as they are. Returns 0, or the errno value of the failure.
-int readMapText(const std::string& path, PageMap& map) {
+// The map file's bytes as they are, in `map`, and its size in `size`. Returns 0, or the errno value
+// of the failure: EFBIG for a file larger than the page shows, of which no more than that is kept.
+int readMapText(const std::string& path, PageMap& map, size_t& size) {
     map.name = path;
-    return readFile(path, [&](const char* data, size_t size) { map.text.append(data, size); });
+    size = 0;
+    int error = readFile(path, [&](const char* data, size_t piece) {
+        if (size + piece <= PAGE_MAP_LIMIT)
+            map.text.append(data, piece);
+        size += piece;
+    });
+    return error == 0 && size > PAGE_MAP_LIMIT ? EFBIG : error;
+}
+
+// The error line of a map that cannot be embedded: for one too large, its size and the limit.
+void logMapFailure(const std::string& path, int error, size_t size) {
+    std::string line = readFailure(path, error);
+    if (error == EFBIG)
+        line += " (" + std::to_string(size) + " bytes; the page shows map files of at most " +
+                std::to_string(PAGE_MAP_LIMIT) + " bytes)";
+    log(std::string(COMMAND) + ": " + line, LOG_ERROR);
 }
 
 bool readMaps(const std::vector<std::string>& paths, std::vector<PageMap>& maps) {
     for (const std::string& path : paths) {
         PageMap map;
-        if (int error = readMapText(path, map)) {
-            log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
+        size_t size;
+        if (int error = readMapText(path, map, size)) {
+            logMapFailure(path, error, size);
             return false;
         }
         maps.push_back(std::move(map));
@@ -119,11 +136,12 @@ int pageCommand(int argc, char** argv, FILE* out) {
     if (paths.empty()) {
         // Without a map named, the game directory's own map when it has one.
         PageMap map;
-        int error = readMapText(MAP_PATH, map);
+        size_t size;
+        int error = readMapText(MAP_PATH, map, size);
         if (error == 0)
             maps.push_back(std::move(map));
         else if (error != ENOENT) {
-            log(std::string(COMMAND) + ": " + readFailure(MAP_PATH, error), LOG_ERROR);
+            logMapFailure(MAP_PATH, error, size);
             return STATUS_FAILED;
         }
     } else if (!readMaps(paths, maps)) {

@@ -30,7 +30,7 @@ void writeData(JsonWriter& json, const std::vector<PageMap>& maps, const std::op
     json.endArray().key("maps").beginArray();
     for (const PageMap& map : maps)
         json.beginObject().key("name").string(map.name).key("text").string(map.text).endObject();
-    json.endArray();
+    json.endArray().key("map_limit").number(static_cast<long long>(PAGE_MAP_LIMIT));
     if (matches) {
         json.key("matches").beginObject().key("lines").beginArray();
         for (const std::string& line : matches->lines)

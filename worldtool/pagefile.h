@@ -2,6 +2,7 @@
 // inline: the generator module, the node registry, the maps to show and the matches to list.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ struct PageMatches {
     std::vector<std::string> lines; // each a match line as find --json writes it, without its line feed
     std::string criteria;           // the search's criteria as find's shard line gives them, "" when unknown
 };
+
+// The largest map file the page shows: a map of 2,500 ids of three digits is 10,050 bytes, and a
+// damaged one a hundred times that is still read, but a larger file is no map. worldtool page
+// refuses to embed one; the page, which reads this limit from its data, refuses to open one.
+constexpr size_t PAGE_MAP_LIMIT = 1 << 20;
 
 // Makes the page for the registry as it stands, `maps` in that order in the page's map list, and
 // the matches, when there are any to list.

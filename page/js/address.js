@@ -11,10 +11,11 @@ const Address = (() => {
   const WRITE_DELAY = 150; // ms: a drag or a turn of the wheel writes the address once it pauses
   const NUMBER = /^-?[0-9]+(\.[0-9]+)?$/;
   const WHOLE = /^[0-9]+$/;
-  const DECIMALS = { zoom: 3, x: 2, y: 2 };
+  const DECIMALS = { zoom: 3, x: View.POSITION_DECIMALS, y: View.POSITION_DECIMALS };
   const SPLIT_DECIMALS = 3;
-  // The keys of the world shown, and of the second world compared with it.
-  const WORLD_KEYS = { seed: "seed", map: "map" };
+  // The keys of the world shown, and of the second world compared with it. A map file opened from
+  // outside the page is named by `file` alone: a link cannot carry the file.
+  const WORLD_KEYS = { seed: "seed", map: "map", file: "file" };
   const OTHER_KEYS = { seed: "seed2", map: "map2" };
 
   function number(params, key, low, high, problems) {
@@ -69,13 +70,15 @@ const Address = (() => {
     return { world, mode: mode || Compare.MODES[0], split };
   }
 
-  // What the hash asks for: { seed } or { map } as `world`, zoom, x, y, node, layers, compare
-  // and the problems. `mapNames` are the maps the page holds, `nodeCount` the node list's length.
+  // What the hash asks for: { seed } or { map } as `world` (or the name of a map file opened from
+  // outside as `file`), zoom, x, y, node, layers, compare and the problems. `mapNames` are the
+  // maps the page holds, `nodeCount` the node list's length.
   function read(hash, mapNames, nodeCount) {
     const params = new URLSearchParams(hash.replace(/^#/, ""));
     const problems = [];
     const wanted = { problems };
     wanted.world = worldIn(params, WORLD_KEYS, mapNames, problems);
+    if (params.has(WORLD_KEYS.file)) wanted.file = params.get(WORLD_KEYS.file);
     wanted.zoom = number(params, "zoom", View.MIN_ZOOM, View.MAX_ZOOM, problems);
     wanted.x = number(params, "x", 0, World.SIZE, problems);
     wanted.y = number(params, "y", 0, World.SIZE, problems);
@@ -92,10 +95,10 @@ const Address = (() => {
 
   const round = (value, decimals) => String(Number(value.toFixed(decimals)));
 
-  // A world's keys; a map dropped on the page has no name here.
+  // A world's keys.
   function setWorld(params, keys, source) {
     if ("seed" in source) params.set(keys.seed, String(source.seed));
-    else if (source.embedded) params.set(keys.map, source.map);
+    else params.set(source.embedded ? keys.map : keys.file, source.map);
   }
 
   // The hash for a world's source, a view's state, the layers on and what is compared (null for
@@ -118,12 +121,21 @@ const Address = (() => {
   // The address of a world of a seed with layers on, as a link to it.
   const seedLink = (seed, layers) => `#seed=${seed}${layers.length > 0 ? `&layers=${layers.join(",")}` : ""}`;
 
-  // Writes hashes into the address some time after the last of a burst of changes.
+  // Writes hashes into the address some time after the last of a burst of changes, unless the
+  // address changed meanwhile from outside (a link followed, an address typed): that one is for
+  // the page to follow, and its hashchange can come after this write was due. The document's
+  // data-address reads "waiting" while a write waits, then "written".
   function writer(win) {
     let timer = null;
+    const state = win.document.documentElement.dataset;
     return (hash) => {
       clearTimeout(timer);
-      timer = setTimeout(() => win.history.replaceState(null, "", hash), WRITE_DELAY);
+      const seen = win.location.hash;
+      state.address = "waiting";
+      timer = setTimeout(() => {
+        if (win.location.hash === seen) win.history.replaceState(null, "", hash);
+        state.address = "written";
+      }, WRITE_DELAY);
     };
   }
 

@@ -93,25 +93,28 @@ const App = (() => {
   // A map file's world as the viewer reads it, with what the file gets wrong.
   function showMap(name, bytes, embedded) {
     messages.clear();
-    const problem = MapFiles.tooLarge(name, bytes.length);
+    const problem = MapFiles.tooLarge(name, bytes.length, data.mapLimit);
     if (problem) {
       say([problem]);
       return false;
     }
     const shown = mapWorld(name, bytes, embedded);
     byId("map-choice").value = embedded ? name : "";
+    byId("seed-input").value = "";
     display(shown);
     reportDeviations(name, shown.deviations);
     return true;
   }
 
+  const places = (count) => `${count} ${count === 1 ? "place" : "places"}`;
+
   function reportDeviations(name, deviations) {
     if (deviations.length === 0) return;
     const unknown = deviations.filter((d) => d.kind === "unknown-id").length;
     if (unknown > 0)
-      messages.problem(`${Bytes.quoted(name)} uses ids that the node list lacks, in ${unknown} places: ` +
+      messages.problem(`${Bytes.quoted(name)} uses ids that the node list lacks, in ${places(unknown)}: ` +
         "those cells show the unknown node.");
-    messages.problem(`${Bytes.quoted(name)} departs from the map format in ${deviations.length} places; ` +
+    messages.problem(`${Bytes.quoted(name)} departs from the map format in ${places(deviations.length)}; ` +
       "it shows as the viewer reads it.");
     messages.details("Where (line:token: kind: what)", deviations.map(
       (d) => `${d.line}${d.token ? `:${d.token}` : ""}: ${d.kind}: ${d.message}`));
@@ -156,9 +159,18 @@ const App = (() => {
     writeView();
   }
 
+  // A map file opened from outside the page, named by an address: unless it is the one shown,
+  // the reason it is not.
+  function fileProblems(name) {
+    if (name === undefined || (world && !world.source.embedded && world.source.map === name)) return [];
+    return [`the address names the map file ${Bytes.quoted(name)}, which was opened on the page the link was ` +
+      "copied from: a link cannot carry a file, so open it again (Open map file…, or drop it on the page)"];
+  }
+
   // Applies an address: its world, then its view; its problems are said after the world's own.
   function follow(hash) {
     const wanted = Address.read(hash, data.maps.map((map) => map.name), data.nodes.length);
+    wanted.problems.unshift(...fileProblems(wanted.file));
     const opened = open(wanted);
     if (opened && wanted.node !== undefined) highlight(wanted.node);
     layers.set(wanted.layers);
@@ -185,12 +197,23 @@ const App = (() => {
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
   const pick = (id) => highlight(view.state().highlight === id ? null : id);
 
-  // Shows the world ("world") or the search ("search").
+  // Shows the world ("world") or the search ("search"), and only the tools of that one.
   function showPane(name) {
+    document.body.dataset.pane = name;
     byId("world-pane").hidden = name !== "world";
     byId("search-pane").hidden = name !== "search";
     byId("show-world").setAttribute("aria-pressed", String(name === "world"));
     byId("show-search").setAttribute("aria-pressed", String(name === "search"));
+  }
+
+  // What the world pane shows, with the legend of its nodes and marks, as a PNG file.
+  function exportPicture() {
+    if (!world) return;
+    const compared = compare.state();
+    PngExport.save(compare.picture(), {
+      title: title(), worlds: compared ? [world, compared.b] : [world], nodes: data.nodes,
+      highlight: view.state().highlight, marks: [...layers.marks(), ...compare.marks()],
+    });
   }
 
   // A world's small picture for the gallery, a pixel a cell.
@@ -217,13 +240,13 @@ const App = (() => {
       say([parsed.problem]);
     });
 
-    const mapOptions = () => [new Option("—", ""), ...data.maps.map((map) => new Option(map.name, map.name))];
+    const mapOptions = () => [new Option("—", ""), ...data.maps.map((map) => new Option(Bytes.shortened(map.name), map.name))];
     const choice = byId("map-choice");
     choice.append(...mapOptions());
     choice.addEventListener("change", () => choice.value && showEmbedded(choice.value));
     choice.hidden = data.maps.length === 0;
     choice.labels.forEach((label) => (label.hidden = data.maps.length === 0));
-    MapFiles.attach(document, byId("map-file"), byId("stage"), ({ name, bytes }) => showMap(name, bytes, false),
+    MapFiles.attach(document, byId("map-file"), byId("stage"), data.mapLimit, ({ name, bytes }) => showMap(name, bytes, false),
       (problem) => {
         messages.clear();
         say([problem]);
@@ -232,19 +255,25 @@ const App = (() => {
     byId("zoom-in").addEventListener("click", () => view.zoomBy(KEY_FACTOR));
     byId("zoom-out").addEventListener("click", () => view.zoomBy(1 / KEY_FACTOR));
     byId("zoom-fit").addEventListener("click", () => view.fit());
-    byId("export").addEventListener("click", () => world && PngExport.save(view.canvas, world, data.nodes));
+    byId("export").addEventListener("click", exportPicture);
 
     const compareMap = byId("compare-map");
     compareMap.append(...mapOptions());
     compareMap.hidden = data.maps.length === 0;
     compareMap.labels.forEach((label) => (label.hidden = data.maps.length === 0));
+    // A seed or a map: taking one puts the other away. Given both, the seed is taken, as in an
+    // address.
+    const input = byId("compare-seed");
+    input.addEventListener("input", () => (compareMap.value = ""));
+    compareMap.addEventListener("change", () => {
+      if (compareMap.value) input.value = "";
+    });
     byId("compare-form").addEventListener("submit", (event) => {
       event.preventDefault();
       messages.clear();
-      const input = byId("compare-seed");
       const mode = byId("compare-mode").value;
       const split = Number(byId("compare-split").value);
-      if (compareMap.value) return startComparing({ map: compareMap.value }, mode, split);
+      if (input.value === "" && compareMap.value) return startComparing({ map: compareMap.value }, mode, split);
       const parsed = SeedText.parse(input.value);
       input.toggleAttribute("aria-invalid", !("seed" in parsed));
       if ("seed" in parsed) startComparing({ seed: parsed.seed }, mode, split);
@@ -256,6 +285,7 @@ const App = (() => {
     });
     byId("compare-end").addEventListener("click", endComparing);
 
+    Toolbar.attach(byId("bar"), byId("more-tools"));
     byId("show-world").addEventListener("click", () => showPane("world"));
     byId("show-search").addEventListener("click", () => showPane("search"));
   }

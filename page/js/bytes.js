@@ -5,7 +5,7 @@
 
 const Bytes = (() => {
   const utf8 = new TextDecoder("utf-8");
-  const QUOTE_LIMIT = 60; // characters of outside text repeated in a message
+  const QUOTE_LIMIT = 60; // characters of outside text repeated in a message or a title
 
   function fromByteString(text) {
     const bytes = new Uint8Array(text.length);
@@ -30,11 +30,11 @@ const Bytes = (() => {
     return utf8.decode(bytes);
   }
 
-  // Text from outside as a message quotes it: in quotation marks, cut short when long.
-  function quoted(text) {
-    const shown = text.length > QUOTE_LIMIT ? `${text.slice(0, QUOTE_LIMIT)}…` : text;
-    return `"${shown}"`;
-  }
+  // Text from outside as a title or a list shows it: cut short when long.
+  const shortened = (text) => (text.length > QUOTE_LIMIT ? `${text.slice(0, QUOTE_LIMIT)}…` : text);
 
-  return { fromByteString, fromBase64, gunzip, toText, quoted };
+  // Text from outside as a message quotes it: in quotation marks, cut short when long.
+  const quoted = (text) => `"${shortened(text)}"`;
+
+  return { fromByteString, fromBase64, gunzip, toText, shortened, quoted };
 })();

@@ -71,6 +71,38 @@ const Compare = (() => {
       panel.hidden = !shown;
     }
 
+    // What the stages show while comparing, in device pixels: both canvases where they lie, the
+    // second cut at the split when it lies over the first, with the split's line as the style
+    // draws it.
+    function picture() {
+      const box = stages.getBoundingClientRect();
+      const ratio = view.canvas.width / view.canvas.getBoundingClientRect().width;
+      const whole = document.createElement("canvas");
+      whole.width = Math.round(box.width * ratio);
+      whole.height = Math.round(box.height * ratio);
+      const context = whole.getContext("2d", { alpha: false });
+      context.fillStyle = View.OUTSIDE;
+      context.fillRect(0, 0, whole.width, whole.height);
+      const at = (canvas) => {
+        const place = canvas.getBoundingClientRect();
+        return [Math.round((place.left - box.left) * ratio), Math.round((place.top - box.top) * ratio)];
+      };
+      context.drawImage(view.canvas, ...at(view.canvas));
+      if (shown.mode !== "over") {
+        context.drawImage(other.canvas, ...at(other.canvas));
+        return whole;
+      }
+      const cut = Math.round(shown.split * whole.width);
+      const [left, top] = at(other.canvas);
+      context.drawImage(other.canvas, cut - left, 0, other.canvas.width - (cut - left), other.canvas.height,
+        cut, top, other.canvas.width - (cut - left), other.canvas.height);
+      const line = getComputedStyle(stages, "::after");
+      context.fillStyle = line.backgroundColor;
+      const lineWidth = parseFloat(line.width) * ratio;
+      context.fillRect(cut - lineWidth / 2, 0, lineWidth, whole.height);
+      return whole;
+    }
+
     return {
       // Compares world `a` (shown in `view`) with `b`, in `mode`, the split at `split` (a share of
       // the canvas's width from its left, for "over").
@@ -78,9 +110,11 @@ const Compare = (() => {
         const found = differences(a, b, nodes);
         shown = { a, b, mode, split, found };
         lay();
-        other.show(b);
+        // The second view takes the first's state before its world, whose change it would
+        // otherwise hand back to the first with its own highlight.
         syncing = true;
         other.follow(view.state());
+        other.show(b);
         syncing = false;
         count.textContent = found.count;
         listed.clear();
@@ -100,6 +134,10 @@ const Compare = (() => {
       },
       // What is compared: { a, b, mode, split, found }, or null.
       state: () => shown,
+      // What the world pane shows, as one canvas: the first view's alone when nothing is compared.
+      picture: () => (shown ? picture() : view.canvas),
+      // The marks drawn over the cells while comparing, for a legend: { colours (outside in), text }.
+      marks: () => (shown ? [{ colours: RINGS, text: `Ringed on both: ${shown.found.count}` }] : []),
     };
   }
 

@@ -22,6 +22,7 @@ const Gallery = (() => {
   // and `more` the button that shows more. `paint(canvas, seed)` draws a world's picture.
   function create({ list, summary, sortKey, sortOrder, more, paint }) {
     let matches = [];
+    let total = 0; // the matches found, of which `matches` are the first
     let layers = [];
     let shown = STEP;
     const cards = new Map(); // seed -> its card, so that its picture is drawn once
@@ -64,10 +65,12 @@ const Gallery = (() => {
 
     const inSeedOrder = () => sortKey.value === "seed" && sortOrder.value === "ascending";
 
-    // The count of matches, `listed` of them shown.
+    // The count of matches, with how many are kept and `listed` of those shown.
     function showCount(listed) {
-      const count = matches.length === 1 ? "1 match" : `${matches.length} matches`;
-      summary.textContent = listed < matches.length ? `${count}, the first ${listed} shown` : count;
+      const parts = [total === 1 ? "1 match" : `${total} matches`];
+      if (matches.length < total) parts.push(`the first ${matches.length} kept`);
+      if (listed < matches.length) parts.push(`the first ${listed} shown`);
+      summary.textContent = parts.join(", ");
       more.hidden = listed >= matches.length;
     }
 
@@ -94,18 +97,20 @@ const Gallery = (() => {
       // Shows `found` (in seed order), each opening its world with the layers of `criteria`.
       set(found, criteria) {
         matches = found;
+        total = found.length;
         layers = layersFor(criteria);
         shown = STEP;
         cards.clear();
         render();
       },
-      // Adds matches that follow the ones shown in seed order.
-      add(found) {
+      // Adds matches that follow the ones kept in seed order, `count` found in all so far.
+      add(found, count) {
         const full = matches.length >= shown;
         for (const match of found) matches.push(match);
+        total = count;
         // In seed order, later seeds leave a full list as it is: only the count changes. The
         // search adds matches after every block, and a list made again each time holds it up.
-        if (full && inSeedOrder()) showCount(shown);
+        if (found.length === 0 || (full && inSeedOrder())) showCount(Math.min(shown, matches.length));
         else render();
       },
     };

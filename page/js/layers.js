@@ -57,27 +57,33 @@ const Layers = (() => {
     return null;
   }
 
+  // Each lake's number, over every layer so that none hides it, in the cell above the lake's
+  // first cell (its leftmost column's topmost, where the survey found it): a cell of no lake,
+  // outside any outline or underline. A lake at the top row has it in its first cell.
+  function numberLakes(context, cellBox, line, world) {
+    const side = cellBox(0, 0).width;
+    context.font = `bold ${Math.max(NUMBER_LEAST, Math.round(side * NUMBER_SHARE))}px sans-serif`;
+    context.textAlign = "center";
+    context.textBaseline = "middle";
+    context.lineWidth = Math.max(3, line);
+    context.strokeStyle = NUMBER_EDGE;
+    context.fillStyle = colourOf.lakes;
+    const numbered = new Set();
+    world.marks.forEach((mark, at) => {
+      const number = mark & LAKE_BITS;
+      if (!number || numbered.has(number)) return;
+      numbered.add(number);
+      const y = at % SIZE;
+      const box = cellBox(Math.floor(at / SIZE), Math.max(0, y - 1));
+      const middle = [box.left + box.width / 2, box.top + box.height / 2];
+      context.strokeText(String(number), ...middle);
+      context.fillText(String(number), ...middle);
+    });
+  }
+
   // Each kind's drawing, over one world.
   const DRAW = {
     lakes(context, cellBox, line, world) {
-      // Each number in the lake's first cell (its leftmost column's topmost), where the survey
-      // found it; under the outline, which it must not hide.
-      const side = cellBox(0, 0).width;
-      context.font = `bold ${Math.max(NUMBER_LEAST, Math.round(side * NUMBER_SHARE))}px sans-serif`;
-      context.textAlign = "center";
-      context.textBaseline = "middle";
-      context.lineWidth = Math.max(3, line);
-      context.strokeStyle = NUMBER_EDGE;
-      const numbered = new Set();
-      world.marks.forEach((mark, at) => {
-        const number = mark & LAKE_BITS;
-        if (!number || numbered.has(number)) return;
-        numbered.add(number);
-        const box = cellBox(Math.floor(at / SIZE), at % SIZE);
-        const middle = [box.left + box.width / 2, box.top + box.height / 2];
-        context.strokeText(String(number), ...middle);
-        context.fillText(String(number), ...middle);
-      });
       outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & LAKE_BITS);
     },
     trees(context, cellBox, line, world) {
@@ -122,6 +128,7 @@ const Layers = (() => {
           context.fillStyle = colourOf[name];
           DRAW[name](context, cellBox, line, world);
         }
+        if (on.has("lakes")) numberLakes(context, cellBox, line, world);
       });
     }
 
@@ -160,6 +167,8 @@ const Layers = (() => {
         repaint();
       },
       on: () => NAMES.filter((name) => on.has(name)),
+      // The marks of the layers on, for a legend: { colours, text }.
+      marks: () => KINDS.filter(({ name }) => on.has(name)).map(({ label, colour }) => ({ colours: [colour], text: label })),
     };
   }
 

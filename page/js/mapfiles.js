@@ -3,21 +3,21 @@
 "use strict";
 
 const MapFiles = (() => {
-  // A map of 2,500 ids of 3 digits is 10,050 bytes; a file past this is no map, and reading it
-  // whole (into the page, then the module) would only cost memory.
-  const MAX_BYTES = 16 * 1024 * 1024;
-
-  function tooLarge(name, size) {
-    return size > MAX_BYTES
-      ? `${Bytes.quoted(name)} is ${size} bytes, far more than a map file holds: not read (at most ${MAX_BYTES})`
+  // Why a file of `size` bytes is not read as a map, or null. A file past `limit` (worldtool
+  // page's, in the page's data) is no map, and reading it whole, into the page and then the
+  // module, would only cost memory.
+  function tooLarge(name, size, limit) {
+    return size > limit
+      ? `${Bytes.quoted(name)} is ${size} bytes, far more than a map file holds: not read (at most ${limit})`
       : null;
   }
 
-  // `open({ name, bytes })` gets each file taken; `refuse(text)` says why one was not.
-  function attach(doc, input, stage, open, refuse) {
+  // `open({ name, bytes })` gets each file taken of at most `limit` bytes; `refuse(text)` says
+  // why one was not.
+  function attach(doc, input, stage, limit, open, refuse) {
     async function take(file) {
       if (!file) return;
-      const problem = tooLarge(file.name, file.size);
+      const problem = tooLarge(file.name, file.size, limit);
       if (problem) return refuse(problem);
       try {
         open({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });

@@ -11,6 +11,7 @@ const Messages = (() => {
       paragraph.className = className;
       paragraph.textContent = text;
       element.append(paragraph);
+      return paragraph;
     }
 
     // A list of lines, the first DETAILS_SHOWN of them shown; `whole` names where to see them all.
@@ -33,6 +34,7 @@ const Messages = (() => {
       element.append(box);
     }
 
+    // note and problem return the paragraph they add, for a note that is taken back later.
     return {
       clear: () => element.replaceChildren(),
       note: (text) => add(text, "note"),

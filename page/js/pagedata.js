@@ -1,7 +1,8 @@
 // The data worldtool page put into this file: the node list of its game directory (index = id),
-// the maps it was given, the generator module (gzip-compressed) and, when it was given a file of find's matches,
-// their lines with the criteria of the search (null when the file does not say), read as JSON
-// from the page's data element.
+// the maps it was given, the largest map file it shows (worldtool's own limit), the generator
+// module (gzip-compressed) and, when it was given a file of find's matches, their lines with the
+// criteria of the search (null when the file does not say), read as JSON from the page's data
+// element.
 "use strict";
 
 const PageData = (() => {
@@ -22,13 +23,26 @@ const PageData = (() => {
     return { name: Bytes.toText(Bytes.fromByteString(entry.name)), bytes: Bytes.fromByteString(entry.text) };
   }
 
+  // A map's name is how the address and the map list reach it: a name given again (a path named
+  // twice) is told apart by its place among the maps of that name, "name (2)", each name once.
+  function namedApart(maps) {
+    const taken = new Set();
+    return maps.map((entry) => {
+      let name = entry.name;
+      for (let place = 2; taken.has(name); place++) name = `${entry.name} (${place})`;
+      taken.add(name);
+      return { ...entry, name };
+    });
+  }
+
   function read(doc) {
     const element = doc.getElementById("page-data");
     if (!element) throw new Error("the page has no data element");
     const data = JSON.parse(element.textContent);
     return {
       nodes: data.nodes.map(node),
-      maps: data.maps.map(map),
+      maps: namedApart(data.maps.map(map)),
+      mapLimit: data.map_limit,
       generator: Bytes.fromBase64(data.generator),
       matches: data.matches ? { ...data.matches, criteria: JSON.parse(data.matches.criteria) } : null,
     };

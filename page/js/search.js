@@ -2,10 +2,13 @@
 // workers of SearchPool, with its progress (share done, seeds per second, time left), a stop
 // that keeps what was found and a continue. The matches go to the gallery in seed order, and
 // save as JSON Lines, byte for byte what worldtool find --json prints for the seeds searched.
+// Every match is counted, but only the first KEPT are kept: a broad search finds billions, far
+// more than a page can hold, and worldtool find lists them all.
 "use strict";
 
 const Search = (() => {
   const PROGRESS_EVERY = 500; // ms
+  const KEPT = 100000; // as many as worldtool page --matches puts into a page
   const ANY = -1; // the module's criterion left free
   const WHOLE = /^[0-9]+$/;
   const SAVED_NAME = "matches.jsonl";
@@ -62,17 +65,25 @@ const Search = (() => {
   // `messages` says what happens; `gallery` lists the matches; `pool()` gives the workers,
   // made at the first search; `refusal()` is why no search can run, or null.
   function create({ messages, gallery, pool, refusal }) {
-    // The search run last: its range and criteria, the match lines found, their count, the last
-    // seed searched, and when this run started and how many seeds were searched before it. A list
-    // loaded from elsewhere has no range and cannot be continued.
+    // The search run last: its range and criteria, the match lines kept and their count, the
+    // count of all its matches, the last seed searched, and when this run started and how many
+    // seeds were searched before it. A list loaded from elsewhere has no range and cannot be
+    // continued.
     let search = null;
     let ticker = null;
+    let running = null; // the note that a run is under way, while it is
 
-    function setButtons(running) {
-      byId("search-start").disabled = running;
+    // What the form holds, field by field: a search goes on only under the form it started from.
+    const formText = () => [...CRITERIA, ...RANGE].map(({ field }) => byId(field).value).join("\n");
+
+    function setButtons() {
+      const resumable = Boolean(search && search.range && search.last < search.to && !running);
+      const edited = resumable && formText() !== search.form;
+      byId("search-start").disabled = Boolean(running);
       byId("search-stop").disabled = !running;
-      byId("search-continue").disabled = running || !search || !search.range || search.last >= search.to;
-      byId("search-save").disabled = running || !search;
+      byId("search-continue").disabled = !resumable || edited;
+      byId("search-edited").hidden = !edited;
+      byId("search-save").disabled = Boolean(running) || !search;
     }
 
     function showProgress() {
@@ -86,25 +97,41 @@ const Search = (() => {
         `${Math.round(rate)} seeds/s, ${counted(search.count, "match", "matches")}, ${left} left`;
     }
 
-    function found(lines, last) {
+    function found(lines, count, last) {
       search.last = last;
-      if (lines === "") return;
-      search.lines.push(lines);
-      const matches = lines.trimEnd().split("\n").map((line) => JSON.parse(line));
-      search.count += matches.length;
-      gallery.add(matches);
+      search.count += count;
+      const matches = lines === "" ? [] : lines.trimEnd().split("\n").map((line) => JSON.parse(line));
+      if (matches.length > 0) search.lines.push(lines);
+      search.kept += matches.length;
+      if (count > 0) gallery.add(matches, search.count);
     }
 
-    function ended(last) {
+    // find's command for the seeds from the search's first to `last`.
+    function findCommand(last) {
+      const options = CRITERIA.filter(({ json }) => json in search.asked).map(({ json, option }) => `${option} ${search.asked[json]}`);
+      return ["worldtool find", ...options, `--from ${search.from} --to ${last} --json`].join(" ");
+    }
+
+    function ended(last, workers) {
       clearInterval(ticker);
+      running.remove();
+      running = null;
       search.last = last;
       showProgress();
       const { from, to } = search;
       const matches = counted(search.count, "match", "matches");
-      if (last === to) messages.note(`Searched the ${counted(to - from + 1, "seed", "seeds")} from ${from} to ${to}: ${matches}.`);
-      else if (last < from) messages.note(`Stopped before any seed was searched: ${matches}.`);
-      else messages.note(`Stopped: every seed from ${from} to ${last} searched, ${matches}. Continue goes on from ${last + 1}.`);
-      setButtons(false);
+      if (last === to) {
+        messages.note(`Searched the ${counted(to - from + 1, "seed", "seeds")} from ${from} to ${to} with ` +
+          `${counted(workers, "worker", "workers")}: ${matches}.`);
+      } else if (last < from) {
+        messages.note(`Stopped before any seed was searched: ${matches}.`);
+      } else {
+        messages.note(`Stopped: every seed from ${from} to ${last} searched, ${matches}. Continue goes on from ${last + 1}.`);
+      }
+      if (search.count > search.kept)
+        messages.note(`The page keeps the first ${search.kept} of them, for the gallery and the saved file; ` +
+          `${findCommand(last)} lists them all.`);
+      setButtons();
     }
 
     function run(from) {
@@ -118,11 +145,11 @@ const Search = (() => {
       search.started = performance.now();
       search.searchedBefore = search.last - search.from + 1;
       messages.clear();
-      messages.note(`Searching the seeds from ${from} to ${search.to} with ${counted(workers.size, "worker", "workers")}…`);
+      running = messages.note(`Searching the seeds from ${from} to ${search.to} with ${counted(workers.size, "worker", "workers")}…`);
       byId("search-progress").hidden = false;
-      setButtons(true);
+      setButtons();
       ticker = setInterval(showProgress, PROGRESS_EVERY);
-      workers.start(from, search.to, search.criteria, found, ended);
+      workers.start(from, search.to, search.criteria, KEPT - search.kept, found, (last) => ended(last, workers.size));
     }
 
     byId("search-form").addEventListener("submit", (event) => {
@@ -135,15 +162,16 @@ const Search = (() => {
         for (const problem of read.problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
         return;
       }
-      search = { ...read, range: true, lines: [], count: 0, last: read.from - 1 };
+      search = { ...read, form: formText(), range: true, lines: [], kept: 0, count: 0, last: read.from - 1 };
       gallery.set([], read.asked);
       run(read.from);
     });
     byId("search-stop").addEventListener("click", () => pool().stop());
     byId("search-continue").addEventListener("click", () => run(search.last + 1));
+    byId("search-form").addEventListener("input", setButtons);
     byId("search-save").addEventListener("click", () =>
       SaveFile.save(new Blob(search.lines, { type: "application/jsonl" }), SAVED_NAME));
-    setButtons(false);
+    setButtons();
 
     return {
       // Lists matches found elsewhere (the lines of find --json, a match each, and the search's
@@ -151,9 +179,9 @@ const Search = (() => {
       load(lines, criteria) {
         const matches = lines.map((line) => JSON.parse(line));
         for (const { field, json } of CRITERIA) byId(field).value = criteria && json in criteria ? criteria[json] : "";
-        search = { range: false, lines: lines.map((line) => `${line}\n`), count: matches.length };
+        search = { range: false, lines: lines.map((line) => `${line}\n`), kept: matches.length, count: matches.length };
         gallery.set(matches, criteria);
-        setButtons(false);
+        setButtons();
       },
     };
   }

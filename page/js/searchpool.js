@@ -2,7 +2,9 @@
 // module, started from code inline in this file (a blob: address, so that it works opened from
 // disk). Seeds are handed out in blocks from the start of the range, each block sized to take
 // about BLOCK_MS; the blocks' match lines are handed on strictly in seed order, so the seeds
-// searched always form one unbroken stretch from the start, as in worldtool find.
+// searched always form one unbroken stretch from the start, as in worldtool find. A run keeps
+// the lines of its first matches only, as many as it is asked to; the others it counts, and a
+// block begun once that many are kept asks the module for its count alone.
 "use strict";
 
 const SearchPool = (() => {
@@ -18,14 +20,23 @@ const SearchPool = (() => {
     self.onmessage = ({ data }) => {
       if (data.module) {
         const { api, answer } = connect(data.module); // defined before this in the worker's code
-        searchSeeds = ({ first, last, criteria: c }) =>
-          answer(api.searchSeeds(first, last, c.lakes, c.trees, c.minOre, c.longestFlat));
+        searchSeeds = ({ first, last, keep, criteria: c }) => {
+          const count = api.searchSeeds(first, last, c.lakes, c.trees, c.minOre, c.longestFlat, keep);
+          return { count, lines: answer(api.outputSize()) };
+        };
         return;
       }
       const start = performance.now();
-      const lines = searchSeeds(data);
-      self.postMessage({ first: data.first, last: data.last, lines, ms: performance.now() - start });
+      const { count, lines } = searchSeeds(data);
+      self.postMessage({ first: data.first, last: data.last, lines, count, ms: performance.now() - start });
     };
+  }
+
+  // The first `count` lines of `text`, each with its line feed.
+  function firstLines(text, count) {
+    let end = 0;
+    for (let line = 0; line < count && end < text.length; line++) end = text.indexOf("\n", end) + 1;
+    return text.slice(0, end);
   }
 
   const SOURCE = `"use strict";\nconst connect = ${Generator.connect};\n(${work})();\n`;
@@ -51,22 +62,29 @@ const SearchPool = (() => {
       const last = Math.min(run.to, first + helper.size - 1);
       run.next = last + 1;
       helper.busy = true;
-      helper.worker.postMessage({ first, last, criteria: run.criteria });
+      // Blocks before this one may still fill the lines kept: it is cut when handed on.
+      helper.worker.postMessage({ first, last, keep: run.keep - run.kept, criteria: run.criteria });
     }
 
-    // A block done: kept until every block before it is, then handed on with those after it.
-    function took(helper, { first, last, lines, ms }) {
+    // A block done: kept until every block before it is, then handed on with those after it,
+    // its lines as far as they are still kept.
+    function took(helper, { first, last, lines, count, ms }) {
       const grown = Math.round(helper.size * (BLOCK_MS / Math.max(ms, 1)));
       helper.size = Math.min(MAX_BLOCK, Math.max(MIN_BLOCK, grown));
-      run.done.set(first, { last, lines });
+      run.done.set(first, { last, lines, count });
       let stretch = "";
+      let matches = 0;
       while (run.done.has(run.handed)) {
         const block = run.done.get(run.handed);
         run.done.delete(run.handed);
-        stretch += block.lines;
+        const room = run.keep - run.kept;
+        const taken = block.count <= room ? block.lines : firstLines(block.lines, room);
+        stretch += taken;
+        run.kept += Math.min(block.count, room);
+        matches += block.count;
         run.handed = block.last + 1;
       }
-      run.found(stretch, run.handed - 1);
+      run.found(stretch, matches, run.handed - 1);
       handOut(helper);
     }
 
@@ -87,11 +105,12 @@ const SearchPool = (() => {
 
     return {
       size: count,
-      // Searches the seeds from `from` to `to` for `criteria` (the module's: -1 for any).
-      // `found(lines, last)` hears each stretch's match lines in order, with the last seed searched
-      // so far; `ended(last)` hears the end, once every block begun is done.
-      start(from, to, criteria, found, ended) {
-        run = { next: from, handed: from, to, criteria, found, ended, stopping: false, done: new Map() };
+      // Searches the seeds from `from` to `to` for `criteria` (the module's: -1 for any), keeping
+      // the lines of the first `keep` matches. `found(lines, count, last)` hears each stretch in
+      // order: the lines kept of it, the count of all its matches and the last seed searched so
+      // far; `ended(last)` hears the end, once every block begun is done.
+      start(from, to, criteria, keep, found, ended) {
+        run = { next: from, handed: from, to, criteria, keep, kept: 0, found, ended, stopping: false, done: new Map() };
         // Sized afresh: other criteria can take ten times as long a seed.
         for (const helper of helpers) helper.size = FIRST_BLOCK;
         for (const helper of helpers) handOut(helper);

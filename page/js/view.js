@@ -13,8 +13,10 @@ const View = (() => {
   const OUTSIDE = "#1e1f22"; // around the world, the page's own background
   const NO_NODE = [0, 0, 0]; // a cell no map line reaches: the viewer's background
   const DIM_KEEP = 0.25; // the share of its colour a cell keeps while another node is highlighted
+  const POSITION_DECIMALS = 2; // the centre's position as the address keeps it, in decimals of a cell
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
+  const asKept = (position) => Number(position.toFixed(POSITION_DECIMALS));
 
   function create(canvas, nodes) {
     const context = canvas.getContext("2d", { alpha: false });
@@ -177,15 +179,17 @@ const View = (() => {
         moved();
       },
 
-      // Zooms by `factor` keeping the cell under the client point where it is (the centre when
-      // no point is given).
+      // Zooms by `factor` keeping the cell under the client point where it is; without a point,
+      // the centre stays exactly where it is.
       zoomBy(factor, clientX, clientY) {
-        const { px, py } = clientX === undefined ? { px: width / 2, py: height / 2 } : devicePoint(clientX, clientY);
-        const cellX = (px - originX()) / scale();
-        const cellY = (py - originY()) / scale();
+        const before = scale();
         zoom = clamp(zoom * factor, MIN_ZOOM, MAX_ZOOM);
-        centreX = cellX - (px - width / 2) / scale();
-        centreY = cellY - (py - height / 2) / scale();
+        if (clientX !== undefined) {
+          // The point lies as many device pixels from the centre as before, now fewer cells.
+          const { px, py } = devicePoint(clientX, clientY);
+          centreX += (px - width / 2) * (1 / before - 1 / scale());
+          centreY += (py - height / 2) * (1 / before - 1 / scale());
+        }
         moved();
       },
 
@@ -238,15 +242,16 @@ const View = (() => {
         return x === null || y === null ? null : { x, y };
       },
 
-      // The cell that holds the centre position (on an edge, the one right of or below it), or
-      // null when the centre is on the world's right or bottom edge.
+      // The cell that holds the centre position as the address keeps it (on an edge, the one
+      // right of or below it), or null when the centre is on the world's right or bottom edge:
+      // a link names the cell that was named.
       centreCell() {
-        const x = Math.floor(centreX);
-        const y = Math.floor(centreY);
+        const x = Math.floor(asKept(centreX));
+        const y = Math.floor(asKept(centreY));
         return x < SIZE && y < SIZE ? { x, y } : null;
       },
     };
   }
 
-  return { MIN_ZOOM, MAX_ZOOM, create };
+  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, create };
 })();

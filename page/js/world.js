@@ -27,7 +27,7 @@ const World = (() => {
   }
 
   function title(world) {
-    return "seed" in world.source ? `Seed ${world.source.seed}` : `Map ${world.source.map}`;
+    return "seed" in world.source ? `Seed ${world.source.seed}` : `Map ${Bytes.shortened(world.source.map)}`;
   }
 
   return { SIZE, make, entries, title };

@@ -6,10 +6,14 @@
 #include "seedsearch/matchline.h"
 #include "seedsearch/seedsearch.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Seeds searched at a time while counting, so that the matches held stay few whatever the block.
+constexpr int64_t COUNTED_AT_A_TIME = 1 << 16;
 
 Criteria asked;
 std::unique_ptr<SeedSearch> searcher; // for `asked`, made again when the criteria change
@@ -19,11 +23,18 @@ bool same(const Criteria& a, const Criteria& b) {
     return a.lakes == b.lakes && a.trees == b.trees && a.minOre == b.minOre && a.longestFlat == b.longestFlat;
 }
 
+// With every figure left free, every world is accepted.
+bool everySeedMatches(const Criteria& c) { return same(c, Criteria()); }
+
 } // namespace
 
 // Searches the seeds from `first` to `last` (first <= last) for the criteria (Criteria::ANY, -1,
-// leaves one free) and answers the matches' lines of find --json, in seed order.
-PAGE_EXPORT int searchSeeds(int32_t first, int32_t last, int lakes, int trees, int minOre, int longestFlat) {
+// leaves one free): answers the lines of find --json of the first `keep` matches, in seed order,
+// and returns the number of all the matches (a double, which holds any count of int32 seeds
+// exactly). With no criteria every seed matches, so the seeds past the first `keep` are counted
+// without being searched.
+PAGE_EXPORT double searchSeeds(int32_t first, int32_t last, int lakes, int trees, int minOre, int longestFlat,
+                               int keep) {
     Criteria criteria;
     criteria.lakes = lakes;
     criteria.trees = trees;
@@ -33,10 +44,19 @@ PAGE_EXPORT int searchSeeds(int32_t first, int32_t last, int lakes, int trees, i
         asked = criteria;
         searcher = std::make_unique<SeedSearch>(criteria, Lanes::VECTOR);
     }
-    found.clear();
-    searcher->search(first, last, found);
+    const int64_t seeds = int64_t{last} - first + 1;
+    const bool counted = everySeedMatches(criteria);
+    const int64_t searched = counted ? std::min<int64_t>(seeds, std::max(keep, 0)) : seeds;
     std::string lines;
-    for (const Match& match : found)
-        lines += matchLine(match, true);
-    return answer(std::move(lines));
+    int64_t matches = 0;
+    for (int64_t start = first; start < int64_t{first} + searched; start += COUNTED_AT_A_TIME) {
+        int64_t end = std::min(int64_t{first} + searched, start + COUNTED_AT_A_TIME) - 1;
+        found.clear();
+        searcher->search(static_cast<int32_t>(start), static_cast<int32_t>(end), found);
+        for (const Match& match : found)
+            if (matches++ < keep)
+                lines += matchLine(match, true);
+    }
+    answer(std::move(lines));
+    return static_cast<double>(counted ? seeds : matches);
 }

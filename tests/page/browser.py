@@ -52,9 +52,10 @@ class Browser:
     """One browser with one tab, started with its own fresh profile and stopped with it. The test
     starts Chromium itself and has chromedriver attach to it at 127.0.0.1: given the browser to
     start, chromedriver would reach it, and Selenium chromedriver, at "localhost", a name that a
-    minimal system without /etc/hosts does not resolve."""
+    minimal system without /etc/hosts does not resolve. With `phone` (width, height), the tab is
+    a phone's screen of that size in Chromium's device emulation, with touch."""
 
-    def __init__(self, window, scale=1):
+    def __init__(self, window, scale=1, phone=None):
         for program in (CHROMIUM, CHROMEDRIVER):
             check(os.access(program, os.X_OK), f"{program} is missing: install Debian's chromium and chromium-driver")
         try:
@@ -92,6 +93,10 @@ class Browser:
                                     {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})
+        if phone:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                        {"width": phone[0], "height": phone[1], "deviceScaleFactor": scale, "mobile": True})
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.console = []
         self.requests = []
 
@@ -161,6 +166,12 @@ class Browser:
             if message["method"] == "Network.requestWillBeSent":
                 params = message["params"]
                 self.requests.append((params["request"]["url"], params.get("documentURL", "")))
+
+    def touch(self, kind, points):
+        """Fingers on the screen at client points, as the touchscreen reports them: kind is
+        touchStart, touchMove or touchEnd (with the fingers still down, none for the last)."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": finger} for finger, (x, y) in enumerate(points)]})
 
     def dialog_open(self):
         from selenium.common.exceptions import NoAlertPresentException

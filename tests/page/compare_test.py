@@ -5,7 +5,6 @@ split that its slider moves; and the address keeps both worlds and the mode."""
 
 import os
 import sys
-import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -87,8 +86,9 @@ def states(browser):
     return browser.run("return [App.view().state(), App.other().state()]")
 
 
-def pixels_show(context, browser, canvas, cells, keep):
-    """Every cell whose middle shows on `canvas` for which keep(px) holds has its node's colour."""
+def pixels_show(context, browser, canvas, cells, keep, highlight=None):
+    """Every cell whose middle shows on `canvas` for which keep(px) holds has its node's colour
+    (under a highlight, the highlighted node's cells alone keep theirs)."""
     nodes = context.game.node_list()
     image = browser.canvas_pixels(canvas)
     ratio = image.width / browser.run("return document.getElementById(arguments[0]).getBoundingClientRect().width",
@@ -96,9 +96,11 @@ def pixels_show(context, browser, canvas, cells, keep):
     state = browser.state()  # the second view's is the same
     centres = pt.cell_centres(state, image.width, image.height, ratio)
     shown = {cell: point for cell, point in centres.items() if keep(point[0] / image.width)}
-    wrong = [cell for cell, point in shown.items() if image.getpixel(point) != pt.expected_colour(nodes, cells[cell[0]][cell[1]])]
+    wrong = [cell for cell, point in shown.items()
+             if (image.getpixel(point) == pt.expected_colour(nodes, cells[cell[0]][cell[1]]))
+             != (highlight is None or cells[cell[0]][cell[1]] == highlight)]
     pt.check(len(shown) > 100, f"only {len(shown)} cells checked")
-    pt.equal(wrong[:5], [], f"cells on {canvas} not in their node's colour (first 5)")
+    pt.equal(wrong[:5], [], f"cells on {canvas} painted otherwise than in their node's colour or dimmed (first 5)")
 
 
 @pt.case("side-by-side-both-views-zoom-and-move-together")
@@ -136,6 +138,85 @@ def one_over_other(context):
     pixels_show(context, browser, "stages", b, lambda share: share > 0.5 + margin)
 
 
+def node_id(context, name):
+    return [node[0] for node in context.game.node_list()].index(name.encode())
+
+
+@pt.case("a-highlight-shows-on-both-worlds-and-stays-in-the-address")
+def highlight_compared(context):
+    page = context.page()  # its start-up writes the node list
+    water = node_id(context, "quillonmarsh:water")
+    browser = context.open(page, f"#seed=1400&seed2=77&compare=side&node={water}")
+    pt.equal([state["highlight"] for state in states(browser)], [water, water], "the highlight of both views")
+    pt.check(f"&node={water}" in pt.written_address(browser), "the highlight in the address")
+    pixels_show(context, browser, "world", context.generated(1400), lambda share: True, highlight=water)
+    pixels_show(context, browser, "world-b", context.generated(77), lambda share: True, highlight=water)
+
+
+def colours_of(image):
+    return {colour for _, colour in image.getcolors(image.width * image.height)}
+
+
+def export_shows_what_is_shown(context, hash_text, saved_as, layers):
+    """Export saves the world pane as it shows (both worlds, as they are laid out), and below it a
+    legend with the colour of every node of either world, of each layer on and of the rings."""
+    from PIL import Image
+    browser = context.open(context.page(), hash_text, window=WINDOW)
+    pt.equal(browser.text("messages"), "", "the page's messages")
+    shown = browser.canvas_pixels("stages")
+    browser.element("export").click()
+    path = os.path.join(browser.downloads, saved_as)
+    browser.wait(lambda: os.path.exists(path), "the exported file", give_up=lambda: os.listdir(browser.downloads))
+    image = Image.open(path).convert("RGB")
+    pt.check(image.width >= shown.width and image.height > shown.height, f"the picture is {image.size}, shown {shown.size}")
+    split = browser.run("return App.other() && document.getElementById('compare-split').hidden ? null : "
+                        "Number(document.getElementById('compare-split').value)")
+    line = None if split is None else round(split * shown.width)
+    differing = [(x, y) for y in range(shown.height) for x in range(shown.width)
+                 if (line is None or abs(x - line) > 2) and image.getpixel((x, y)) != shown.getpixel((x, y))]
+    pt.equal(differing[:5], [], "pixels of the picture unlike the pane as shown (first 5; the split's line aside)")
+    legend = colours_of(image.crop((0, shown.height, image.width, image.height)))
+    nodes = context.game.node_list()
+    wanted = {pt.expected_colour(nodes, node) for seed in (1400, 77) for column in context.generated(seed) for node in column}
+    wanted |= {LAYER_COLOURS[layer] for layer in layers} | {RING}
+    pt.equal(wanted - legend, set(), "colours of nodes and marks missing from the legend's swatches")
+
+
+LAYER_COLOURS = {"lakes": (0, 255, 255), "ore": (255, 0, 0), "trees": (255, 0, 255)}
+
+pt.table("export", [
+    ("side-by-side-with-a-highlight-and-layers", "#seed=1400&seed2=77&compare=side&node=8&layers=lakes,ore",
+     "seed-1400-beside-seed-77.png", ["lakes", "ore"]),
+    ("one-over-the-other-with-a-layer", "#seed=1400&seed2=77&compare=over&split=0.4&layers=trees",
+     "seed-1400-beside-seed-77.png", ["trees"]),
+], export_shows_what_is_shown)
+
+
+@pt.case("the-compare-form-takes-the-seed-or-the-map-given-last-and-both-as-the-address-does")
+def compare_form(context):
+    from selenium.webdriver.support.ui import Select
+    context.worldtool("generate", "--seed", "77")
+    page = context.page()
+    browser = context.open(page, "#seed=1400")
+    maps = Select(browser.element("compare-map"))
+    seed = browser.element("compare-seed")
+    maps.select_by_visible_text("world/map")
+    seed.send_keys("3947")
+    pt.equal(maps.first_selected_option.get_attribute("value"), "", "the map chosen once a seed is typed")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 3947", "the title after the seed was typed last")
+    maps.select_by_visible_text("world/map")
+    pt.equal(seed.get_attribute("value"), "", "the seed typed once a map is chosen")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Map world/map", "the title after the map was chosen last")
+    browser.open(page, "#seed=1400&seed2=3947&map2=world%2Fmap")
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 3947", "the title from an address naming both")
+    pt.check('the map "world/map" is left out' in browser.text("messages"), f"the messages {browser.text('messages')!r}")
+    browser.run("document.getElementById('compare-seed').value = '5'; document.getElementById('compare-map').value = 'world/map'")
+    browser.element("compare-form").submit()
+    pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 5", "the title from a form holding both")
+
+
 @pt.case("the-address-keeps-both-worlds-and-the-mode")
 def address_round_trip(context):
     context.worldtool("generate", "--seed", "77")
@@ -146,8 +227,7 @@ def address_round_trip(context):
     pt.equal((first["zoom"], first["x"], first["y"], second), (20, 10, 30, first), "both views opened from the link")
     pt.equal(browser.text("world-title"), "Seed 1400 beside Map world/map", "the title")
     pt.equal(browser.run("return document.getElementById('compare-mode').value"), "over", "the mode shown")
-    time.sleep(1)
-    pt.equal(browser.run("return location.hash"), link, "the address once the page has rewritten it")
+    pt.equal(pt.written_address(browser), link, "the address once the page has rewritten it")
     browser.element("compare-end").click()
     browser.wait(lambda: "map2" not in browser.run("return location.hash"), "the comparison gone from the address")
     pt.equal(browser.text("world-title"), "Seed 1400", "the title after End")

@@ -214,6 +214,34 @@ pt.table("layer", [
 ], layer_marks_cells)
 
 
+def numbers_show_over_every_layer(context, seed, scale):
+    """Each lake's number, the black edge of its digits, shows the same with every layer on as with
+    the lakes alone: no other layer's mark hides it."""
+    page = context.page()
+    lakes = len(context.info(context.seed_map(seed))["lakes"])
+    pt.check(lakes > 1, "a world of several lakes")
+
+    def drawn(layers):
+        browser = context.open(page, f"#seed={seed}&layers={layers}", scale=scale)
+        return browser.canvas_pixels()
+
+    bare, alone, every = drawn(""), drawn("lakes"), drawn(",".join(COLOURS))
+    edge = [(x, y) for x in range(alone.width) for y in range(alone.height)
+            if alone.getpixel((x, y)) == (0, 0, 0) and bare.getpixel((x, y)) != (0, 0, 0)]
+    pt.check(len(edge) > 20 * lakes, f"only {len(edge)} pixels of the numbers' edges for {lakes} lakes")
+    hidden = [point for point in edge if every.getpixel(point) != (0, 0, 0)]
+    pt.equal(hidden[:5], [], f"pixels of the lakes' numbers, of {len(edge)}, hidden with every layer on (first 5)")
+
+
+# At one device pixel to a CSS pixel the fitted zoom's cells are small, and a number at its least
+# size fills its cell.
+pt.table("lake-numbers-show-over-every-layer", [
+    ("of-seed-minus-989690", -989690, 1),  # its first lake's number lies on the longest flat stretch
+    ("of-seed-1400", 1400, 1),
+    ("of-seed-3947-at-twice-the-pixel-density", 3947, 2),
+], numbers_show_over_every_layer)
+
+
 @pt.case("layers-switch-from-the-keyboard-and-stay-in-the-address")
 def layers_from_keyboard(context):
     from selenium.webdriver.common.keys import Keys

@@ -3,8 +3,10 @@ them, anything else refused with a message and no other world), map files embedd
 (shown as the viewer reads them, with what they get wrong as worldtool info finds it), and a node
 list that lacks the generator's nodes."""
 
+import base64
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -89,11 +91,12 @@ def check_map_shown(context, browser, path, title):
     info = info_of(context, path)
     messages = browser.text("messages")
     deviations = len(info["deviations"])
+    places = lambda count: f"{count} place{'' if count == 1 else 's'}"
     if deviations:
-        pt.check(f"departs from the map format in {deviations} places" in messages, f"the message {messages!r}")
+        pt.check(f"departs from the map format in {places(deviations)};" in messages, f"the message {messages!r}")
     unknown = sum(1 for d in info["deviations"] if d["kind"] == "unknown-id")
     if unknown:
-        pt.check(f"uses ids that the node list lacks, in {unknown} places" in messages, f"the message {messages!r}")
+        pt.check(f"uses ids that the node list lacks, in {places(unknown)}:" in messages, f"the message {messages!r}")
     else:
         pt.check("lacks" not in messages, f"the message {messages!r}")
     listed = browser.run("return document.querySelectorAll('#messages details li').length")
@@ -111,8 +114,8 @@ def embedded_damaged(context, kind):
 
 
 pt.table("embedded-map", [(kind, kind) for kind in [
-    "twenty-lines", "short-lines", "extra-tokens", "crlf-endings", "letters", "over-long-tokens", "nul-bytes",
-    "no-final-line-feed", "unknown-ids", "empty", "binary"]], embedded_damaged)
+    "twenty-lines", "short-lines", "extra-tokens", "crlf-endings", "letters", "one-letter", "over-long-tokens",
+    "nul-bytes", "no-final-line-feed", "unknown-ids", "one-unknown-id", "empty", "binary"]], embedded_damaged)
 
 
 def open_file(browser, path):
@@ -129,6 +132,71 @@ def opened_map(context):
     check_map_shown(context, browser, path, "Map opened.map")
 
 
+def drop(browser, name, content):
+    """Drops a file of that name and content on the world, as a file manager would."""
+    browser.run("""
+        const carried = new DataTransfer();
+        carried.items.add(new File([Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0))], arguments[0]));
+        const at = document.getElementById("world");
+        for (const type of ["dragenter", "dragover", "drop"])
+          at.dispatchEvent(new DragEvent(type, { dataTransfer: carried, bubbles: true, cancelable: true }));
+    """, name, base64.b64encode(content).decode())
+
+
+@pt.case("a-dropped-map-leaves-no-seed-and-its-link-says-what-it-cannot-carry")
+def dropped_map_link(context):
+    page = context.page()
+    browser = context.open(page, "#seed=1400")
+    context.worldtool("generate", "--seed", "77", "-o", "world/mine.map")
+    with open(context.game.path("world/mine.map"), "rb") as mine:
+        drop(browser, "mine.map", mine.read())
+    browser.wait(lambda: browser.text("world-title") == "Map mine.map", "the dropped map", give_up=browser.page_problems)
+    pt.equal(browser.run("return document.getElementById('seed-input').value"), "", "the seed field")
+    pt.equal(browser.page_cells(), context.generated(77), "the dropped map's cells")
+    link = pt.written_address(browser)
+    pt.check(link.startswith("#file=mine.map&"), f"the address {link!r} names the file")
+    browser.element("zoom-in").click()
+    pt.check(pt.written_address(browser).startswith("#file=mine.map&"), "the address after a zoom")
+    pt.equal(browser.text("messages"), "", "messages while the dropped map shows")
+    browser.open(page, link)
+    messages = browser.text("messages")
+    pt.check('The address names the map file "mine.map", which was opened on the page the link was copied from: '
+             "a link cannot carry a file" in messages, f"the messages {messages!r}")
+    pt.equal(browser.text("world-title"), "Seed 0", "the page's own first world instead")
+
+
+@pt.case("a-dropped-map-of-a-very-long-name-stays-inside-the-panel")
+def long_name(context):
+    browser = context.open(context.page(), "#seed=1400")
+    name = "a" * 5000 + ".map"
+    drop(browser, name, pt.clean_map(context))
+    browser.wait(lambda: browser.text("world-title").startswith("Map aaaa"), "the dropped map",
+                 give_up=browser.page_problems)
+    sizes = browser.run("""const side = document.querySelector('.side');
+        return [document.documentElement.scrollWidth, innerWidth, side.scrollWidth, side.clientWidth]""")
+    pt.check(sizes[0] <= sizes[1] and sizes[2] <= sizes[3],
+             f"the page {sizes[0]} wide in a window of {sizes[1]}, the panel's content {sizes[2]} in {sizes[3]}")
+    pt.check(len(browser.text("world-title")) < 100, f"a title of {len(browser.text('world-title'))} characters")
+
+
+@pt.case("a-map-given-twice-is-reached-by-each-of-its-names")
+def map_given_twice(context):
+    from selenium.webdriver.support.ui import Select
+    pt.clean_map(context)
+    page = context.page("world/map", "world/map")
+    browser = context.open(page)
+    names = browser.run("return [...document.getElementById('map-choice').options].map((o) => o.textContent)")
+    pt.equal(names[1:], ["world/map", "world/map (2)"], "the map list")
+    Select(browser.element("map-choice")).select_by_visible_text("world/map (2)")
+    pt.equal(browser.text("world-title"), "Map world/map (2)", "the second's title")
+    link = pt.written_address(browser)
+    pt.check(link.startswith("#map=world%2Fmap+%282%29&"), f"the address {link!r}")
+    browser.open(page, link)
+    pt.equal((browser.text("world-title"), browser.run("return document.getElementById('map-choice').value")),
+             ("Map world/map (2)", "world/map (2)"), "the second map reopened from its link")
+    pt.equal(browser.text("messages"), "", "messages")
+
+
 @pt.case("a-file-far-larger-than-a-map-is-refused")
 def too_large(context):
     browser = context.open(context.page(), "#seed=1")
@@ -137,6 +205,27 @@ def too_large(context):
     browser.wait(lambda: "far more than a map file holds" in browser.text("messages"), "the refusal",
                  give_up=browser.page_problems)
     pt.equal(browser.text("world-title"), "Seed 1", "the world still shown")
+
+
+@pt.case("the-page-opens-the-largest-map-worldtool-embeds-and-refuses-one-byte-more")
+def one_limit(context):
+    context.game.write("world/huge.map", b"\0" * (8 << 20))
+    refusal = context.worldtool("page", "world/huge.map", expect=2).stderr.decode()
+    limit = re.search(r"world/huge\.map: File too large \([0-9]+ bytes; the page shows map files of at most ([0-9]+) bytes",
+                      refusal)
+    pt.check(limit, f"worldtool page says {refusal!r}")
+    limit = int(limit.group(1))
+    clean = pt.clean_map(context)
+    largest = context.game.write("world/largest.map", (clean * (limit // len(clean) + 1))[:limit])
+    browser = context.open(context.page("world/largest.map"))
+    check_map_shown(context, browser, largest, "Map world/largest.map")
+    open_file(browser, context.game.write("world/past.map", (clean * (limit // len(clean) + 1))[:limit + 1]))
+    browser.wait(lambda: f"is {limit + 1} bytes, far more than a map file holds: not read (at most {limit})"
+                 in browser.text("messages"), "the refusal", give_up=browser.page_problems)
+    pt.equal(browser.text("world-title"), "Map world/largest.map", "the world still shown")
+    open_file(browser, largest)
+    browser.wait(lambda: browser.text("world-title") == "Map largest.map", "the largest map opened",
+                 give_up=browser.page_problems)
 
 
 @pt.case("several-maps-given-are-each-shown-from-the-map-list")

@@ -162,11 +162,12 @@ class Context:
         self.worldtool("page", "-o", name, *(["--matches", matches] if matches else []), *maps)
         return self.game.path(name)
 
-    def open(self, path, hash_text="", window=WINDOW, scale=1):
-        """Starts the browser (once, with `scale` device pixels to a CSS pixel) and opens the page
-        from file://, waiting until it is ready."""
+    def open(self, path, hash_text="", window=WINDOW, scale=1, phone=None):
+        """Starts the browser (once, with `scale` device pixels to a CSS pixel, as a phone's
+        screen of size `phone` when given) and opens the page from file://, waiting until it is
+        ready."""
         if self.browser is None:
-            self.browser = Browser(window, scale)
+            self.browser = Browser(window, scale, phone)
         self.browser.open(path, hash_text)
         return self.browser
 
@@ -174,6 +175,14 @@ class Context:
         if self.browser:
             self.browser.stop()
         self.game.remove()
+
+
+def written_address(browser):
+    """The address once the page has written it: it writes the view there a moment after the
+    view settles, and says so in the document's data-address."""
+    browser.wait(lambda: browser.run("return document.documentElement.dataset.address") == "written",
+                 "the page to write the address", give_up=lambda: browser.run("return location.hash"))
+    return browser.run("return location.hash")
 
 
 def check_page_kept_to_itself(browser, page_path):
@@ -227,6 +236,8 @@ def damage(kind, text):
         "extra-tokens": lambda: b"\n".join(line + b"3 3 3 " if line else line for line in lines),
         "crlf-endings": lambda: text.replace(b"\n", b"\r\n"),
         "letters": lambda: text.replace(b"4 ", b"x4 ", 30),
+        "one-letter": lambda: text.replace(b"4 ", b"x4 ", 1),
+        "one-unknown-id": lambda: text.replace(b" 4 ", b" 57 ", 1),
         "over-long-tokens": lambda: text.replace(b" 1 ", b" 000001 ", 12),
         "nul-bytes": lambda: text.replace(b"4 ", b"\x004 ", 20),
         "no-final-line-feed": lambda: text.rstrip(b"\n").rstrip(b" "),

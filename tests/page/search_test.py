@@ -18,6 +18,10 @@ SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
 SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
 STOP_SHARE = 0.25  # how much of it is done when it is stopped
 SHOWN = 120  # the gallery's entries shown at first
+KEPT = 100_000  # the matches the page keeps for its gallery and the saved file; the rest it counts
+# The page's heap while it keeps KEPT matches and counts any number more: about 20 MB measured,
+# where a page that kept every match passed a gigabyte on its way to the tab's end.
+HEAP_BOUND = 64 * 2**20
 
 
 def open_with_workers(context, workers, matches=None):
@@ -97,6 +101,7 @@ def search_equals_find(context, workers, options):
     search(browser, options)
     messages = browser.text("search-messages")
     pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
+    pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
     reference = found(context, options)
     pt.check(reference.count(b"\n") > 20, "some matches to compare")
     same_lines(saved(browser), reference, "the saved file against worldtool find --json")
@@ -119,10 +124,54 @@ pt.table("search", [
 ], search_equals_find)
 
 
-@pt.case("search.stopped-and-continued-keeps-every-match-once")
-def stop_and_continue(context):
-    criteria = ["--lakes", "3", "--trees", "4"]
-    browser = open_with_workers(context, 2)
+def heap_used(browser):
+    """The page's JavaScript heap in use, in bytes, as the browser counts it."""
+    return browser.driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
+
+
+def counted_past_the_kept(context, workers, options, every_seed):
+    """A search with more matches than the page keeps runs to its end in bounded memory: it
+    counts every match (every seed of the range, with no criteria), keeps the first KEPT for the
+    gallery and the saved file, byte for byte find's first KEPT, and says where to find them all."""
+    browser = open_with_workers(context, workers)
+    fill(browser, options)
+    highest = [heap_used(browser)]
+
+    def ended():
+        highest.append(heap_used(browser))
+        pt.check(highest[-1] < HEAP_BOUND, f"the page's heap reached {highest[-1]} bytes, over {HEAP_BOUND}, at "
+                 f"{browser.text('search-progress-text')!r}")
+        return "Searched the " in browser.text("search-messages")
+
+    browser.element("search-start").click()
+    browser.wait(ended, "the search to end", seconds=SEARCH_SECONDS, give_up=lambda: browser.text("search-messages"))
+    values = dict(zip(options[::2], options[1::2]))
+    first, last = int(values["--from"]), int(values["--to"])
+    criteria = [part for option, value in values.items() if option not in ("--from", "--to") for part in (option, value)]
+    kept = found(context, options + ["--limit", str(KEPT)])
+    count = last - first + 1 if every_seed else found(context, options).count(b"\n")
+    pt.check(count > KEPT, f"{count} matches: more than the page keeps are wanted")
+    messages = browser.text("search-messages")
+    for said in (f"Searched the {last - first + 1} seeds from {first} to {last} with {workers} workers: {count} matches.",
+                 f"The page keeps the first {KEPT} of them",
+                 f"worldtool find {' '.join(criteria + ['--from', str(first), '--to', str(last)])} --json lists them all"):
+        pt.check(said in messages, f"the messages {messages!r} lack {said!r}")
+    same_lines(saved(browser), kept, f"the file saved against find's first {KEPT} matches")
+    pt.equal(shown_seeds(browser), (seeds_of(kept)[:SHOWN], f"{count} matches, the first {KEPT} kept, the first {SHOWN} shown"),
+             "the seeds listed, and their count")
+    print(f"the page's heap: at most {max(highest)} bytes (bound {HEAP_BOUND})")
+
+
+pt.table("search-counts-past-the-kept", [
+    ("no-criteria-over-the-whole-range-on-two-workers", 2, ["--from", "-2147483648", "--to", "2147483647"], True),
+    ("trees-over-a-million-seeds-on-three-workers", 3, ["--trees", "4", "--from", "0", "--to", "999999"], False),
+], counted_past_the_kept)
+
+
+def stopped_search(browser, criteria):
+    """Runs a search for `criteria` from seed 0, sized to take SEARCH_WHOLE seconds at the
+    page's speed, and stops it once STOP_SHARE of it is done. Its options, the last seed it
+    reached and the matches it says it found."""
     sizing = criteria + ["--from", "0", "--to", str(SIZING_SEEDS - 1)]
     search(browser, sizing)  # the first starts the workers
     search(browser, sizing)
@@ -135,18 +184,56 @@ def stop_and_continue(context):
                  f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
     browser.element("search-stop").click()
     wait_for_end(browser, "Stopped: ")
-    stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", browser.text("search-messages"))
-    pt.check(stopped, f"the messages {browser.text('search-messages')!r}")
+    messages = browser.text("search-messages")
+    stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", messages)
+    pt.check(stopped, f"the messages {messages!r}")
+    pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
     reached = int(stopped.group(1))
     pt.check(0 < reached < last, f"stopped at {reached} of {last}")
+    return options, reached, int(stopped.group(2))
+
+
+@pt.case("search.stopped-and-continued-keeps-every-match-once")
+def stop_and_continue(context):
+    criteria = ["--lakes", "3", "--trees", "4"]
+    browser = open_with_workers(context, 2)
+    options, reached, said = stopped_search(browser, criteria)
     before = found(context, criteria + ["--from", "0", "--to", str(reached)])
     same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
-    pt.equal(int(stopped.group(2)), before.count(b"\n"), "the matches said")
+    pt.equal(said, before.count(b"\n"), "the matches said")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     whole = found(context, options)
     same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
     pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
+
+
+def continuable(browser):
+    """Whether Continue can be pressed, and whether the page says that the form was edited."""
+    return (browser.element("search-continue").is_enabled(), browser.element("search-edited").is_displayed())
+
+
+@pt.case("search.continue-goes-on-only-with-the-search-stopped")
+def continue_after_an_edit(context):
+    from selenium.webdriver.common.keys import Keys
+    criteria = ["--lakes", "3", "--trees", "4"]
+    browser = open_with_workers(context, 2)
+    options, reached, _ = stopped_search(browser, criteria)
+    pt.equal(continuable(browser), (True, False), "Continue, and the note of an edit, after the stop")
+    lakes = browser.element("search-lakes")
+    lakes.send_keys("1")  # lakes 31: another search
+    pt.equal(continuable(browser), (False, True), "Continue, and the note of an edit, once the form asks for another")
+    lakes.send_keys(Keys.BACKSPACE)
+    pt.equal(continuable(browser), (True, False), "Continue, and the note, once the form shows the stopped search again")
+    browser.element("search-continue").click()
+    wait_for_end(browser, "Searched the ")
+    same_lines(saved(browser), found(context, options), "the stopped search continued to its end")
+    trees = browser.element("search-trees")
+    trees.send_keys(Keys.BACKSPACE, "2")  # trees 2, over the form's range: a new search, not the old one
+    browser.element("search-start").click()
+    wait_for_end(browser, "Searched the ")
+    other = ["--lakes", "3", "--trees", "2"] + options[-4:]
+    same_lines(saved(browser), found(context, other), "the new search of the form's criteria")
 
 
 def refused(context, field_options, says):

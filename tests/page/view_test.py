@@ -7,14 +7,12 @@ import io
 import math
 import os
 import sys
-import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(__file__))
 import pagetest as pt
 
 MAP_SEED = 1400  # the world embedded as world/map
-ADDRESS_SECONDS = 2  # the page writes the address shortly after the view settles
 
 
 def node_id(context, name):
@@ -152,6 +150,30 @@ def keys_name_centre(context):
     pt.equal((browser.state()["fitted"], browser.state()["zoom"]), (True, fitted), "fitted again after 0")
 
 
+def address_cell(browser):
+    """The cell at the centre as the address gives it: the whole cells of its x and y, once the
+    page has written it."""
+    fields = dict(urllib.parse.parse_qsl(pt.written_address(browser).lstrip("#")))
+    return f"{math.floor(float(fields['x']))}, {math.floor(float(fields['y']))}"
+
+
+def keyboard_cell_agrees_with_address(context, window):
+    from selenium.webdriver.common.keys import Keys
+    browser = context.open(map_page_file(context), "#seed=1400", window=window)
+    canvas = browser.element("world")
+    for key in ["+", Keys.ARROW_RIGHT, "+", Keys.ARROW_DOWN, "+", Keys.ARROW_RIGHT, "-", Keys.ARROW_RIGHT]:
+        canvas.send_keys(key)
+        named = browser.text("hover").split(":")[0]
+        pt.equal(named, address_cell(browser), f"the cell named after {key!r} against the address {browser.run('return location.hash')}")
+
+
+# Windows whose fitted zoom, zoomed about the centre, once left the centre a hair short of a cell's edge.
+pt.table("keyboard-cursor-cell-agrees-with-the-address", [
+    ("row-short-of-its-edge", (1200, 700)),
+    ("column-short-of-its-edge", (1200, 703)),
+], keyboard_cell_agrees_with_address)
+
+
 def legend_rows(browser):
     return browser.run("""return [...document.querySelectorAll('#legend li')].map((item) =>
         [item.querySelector('.name').textContent, Number(item.querySelector('.count').textContent)])""")
@@ -182,7 +204,7 @@ def legend_button(browser, node):
 
 def wait_for_address(browser, part):
     browser.wait(lambda: part in urllib.parse.unquote(browser.run("return location.hash")), f"{part} in the address",
-                 seconds=ADDRESS_SECONDS, give_up=lambda: browser.run("return location.hash"))
+                 give_up=lambda: browser.run("return location.hash"))
 
 
 @pt.case("pressing-a-node-highlights-its-cells-and-dims-the-rest")
@@ -217,8 +239,7 @@ def address_round_trip(context):
     pt.equal(browser.text("world-title"), "Seed 77", "the world's title")
     pt.equal(browser.run("return document.getElementById('seed-input').value"), "77", "the seed field")
     check_pixels(context, browser, context.generated(77), highlight=stone)
-    time.sleep(ADDRESS_SECONDS / 2)
-    pt.equal(browser.run("return location.hash"), link, "the address once the page has rewritten it")
+    pt.equal(pt.written_address(browser), link, "the address once the page has rewritten it")
 
 
 @pt.case("the-address-follows-the-view-and-reopens-it")
@@ -241,6 +262,21 @@ def address_follows(context):
     again = browser.state()
     pt.equal((round(again["zoom"], 2), again["x"], again["y"], again["highlight"]),
              (round(moved["zoom"], 2), moved["x"], moved["y"], moved["highlight"]), "the view reopened from the address")
+
+
+@pt.case("an-address-changed-while-the-pages-own-write-waits-is-followed-not-overwritten")
+def address_changed_while_writing(context):
+    browser = map_page(context, "#seed=1400")
+    pt.written_address(browser)
+    # A move makes the page's write of the address wait; meanwhile the address changes, as a
+    # link followed changes it, and its hashchange comes only after the write was due.
+    browser.run("App.view().step(1, 0); history.pushState(null, '', '#seed=77&zoom=20')")
+    pt.equal(pt.written_address(browser), "#seed=77&zoom=20", "the address after the write was due")
+    browser.run("window.dispatchEvent(new HashChangeEvent('hashchange'))")
+    browser.wait(lambda: browser.text("world-title") == "Seed 77", "the world of the new address",
+                 give_up=lambda: browser.text("world-title"))
+    pt.equal(browser.state()["zoom"], 20, "the zoom of the new address")
+    pt.check("seed=77&" in pt.written_address(browser), "the new address written again by the page")
 
 
 def canvas_box(browser):

@@ -3,6 +3,7 @@
 // page does with it is for the tests in a real browser (tests/page).
 #include "tests/worldtool/jsoncheck.h"
 #include "tests/worldtool/toolrun.h"
+#include "worldtool/pagefile.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,30 @@ TEST(Page, NoNameOrMapEndsTheDataElementEarly) {
     EXPECT_NE(data.find("\"\\u003c/SCRIPT>\\u003c!-- 1 2 \\u000a\""), std::string::npos);
 }
 
+// A map file of `size` bytes: a well-formed map, then its lines again until the size is reached.
+std::string mapOfSize(size_t size) {
+    std::string text;
+    std::string map = mapText([](int x, int y) { return (x * y) % 7; });
+    while (text.size() < size)
+        text += map;
+    return text.substr(0, size);
+}
+
+TEST(Page, EmbedsAMapOfExactlyThePagesLimitAndTellsThePageTheLimit) {
+    GameDir dir;
+    std::string map = mapOfSize(PAGE_MAP_LIMIT);
+    dir.write("large.map", map);
+    Outcome outcome = worldtool(dir, {"page", "large.map"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_TRUE(isJson(data)) << data.substr(0, 200);
+    EXPECT_NE(data.find("\"map_limit\":" + std::to_string(PAGE_MAP_LIMIT) + ","), std::string::npos);
+    std::string end;
+    for (char c : map.substr(map.size() - 100))
+        end += c == '\n' ? std::string("\\u000a") : std::string(1, c);
+    EXPECT_NE(data.find(end + "\"}"), std::string::npos) << "the map's end";
+}
+
 // A find --json run over a few thousand seeds, as a file: its match lines and, when asked, the
 // shard line it ends with.
 std::string foundJson(const GameDir& dir, const std::vector<std::string>& criteria, bool shardLine) {
@@ -169,6 +194,14 @@ const PageFailure PAGE_FAILURES[] = {
     {"MapIsADirectory", nothing, {"page", "world"}, "page: cannot read world: Is a directory"},
     {"DefaultMapIsADirectory", [](const GameDir& d) { d.write("world/map/inside", ""); }, {"page"},
      "page: cannot read world/map: Is a directory"},
+    // A file larger than the page shows is refused, whatever it holds, before it fills the page.
+    {"MapPastThePagesLimit", [](const GameDir& d) { d.write("large.map", mapOfSize(PAGE_MAP_LIMIT + 1)); },
+     {"page", "large.map"},
+     "page: cannot read large.map: File too large (" + std::to_string(PAGE_MAP_LIMIT + 1) +
+         " bytes; the page shows map files of at most " + std::to_string(PAGE_MAP_LIMIT) + " bytes)"},
+    {"DefaultMapOfNulBytesPastThePagesLimit",
+     [](const GameDir& d) { d.write("world/map", std::string(50 * PAGE_MAP_LIMIT, '\0')); }, {"page"},
+     "page: cannot read world/map: File too large (" + std::to_string(50 * PAGE_MAP_LIMIT) + " bytes;"},
     {"OutputDirectoryMissing", nothing, {"page", "-o", "nowhere/page.html"}, "page: cannot write nowhere/page.html"},
     {"MissingMatches", nothing, WITH_MATCHES, "page: cannot read found.jsonl: No such file or directory"},
     // A matches file that is not find --json's output: the line and the reason named.
