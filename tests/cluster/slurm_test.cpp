@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <thread>
 
 namespace {
 
@@ -20,6 +19,7 @@ constexpr int CANCELLED = SHARDS - 1; // the last to start when the node has few
 // Long enough to outlast the state query and scancel, whose replies take a good part of a second
 // on a loaded machine.
 constexpr double SHARD_SECONDS = 3.0;
+constexpr double SEARCHED_SECONDS = 0.2; // its search's time before it is cancelled
 constexpr int WAIT_SECONDS = 180;
 
 Outcome inBash(const SlurmCluster& cluster, const std::string& script, const std::string& dir) {
@@ -53,7 +53,10 @@ TEST(SlurmRecipe, AJobArrayWithAShardCancelledAndRequeuedMergesToOneSearch) {
 
     ASSERT_TRUE(waitUntil([&] { return dir.exists(cancelled + ".checkpoint"); }, WAIT_SECONDS))
         << "shard " << CANCELLED << " never started\n" << cluster.logs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_NE(onceSearching({"--shard", std::to_string(CANCELLED) + "/" + std::to_string(SHARDS)}, dir.path(),
+                            SEARCHED_SECONDS),
+              0)
+        << "shard " << CANCELLED << " ended before it could be cancelled";
     ASSERT_EQ(cluster.jobState(task), "RUNNING") << "the shard must still run when it is cancelled";
     Outcome cancel = cluster.client({"/usr/bin/scancel", task});
     ASSERT_EQ(cancel.exitCode, 0) << cancel.err;
