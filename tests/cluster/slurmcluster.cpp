@@ -90,8 +90,9 @@ bool SlurmCluster::start(int cpus) {
         << "SlurmdPort=" << nodePort << "\n"
         << "SlurmUser=root\nSlurmdUser=root\n"
         << "AuthType=auth/munge\nCredType=cred/munge\nAuthInfo=socket=" << socket << "\n"
-        // Process tracking without cgroups, which a fresh root without systemd lacks.
-        << "ProctrackType=proctrack/linuxproc\nTaskPlugin=task/none\n"
+        // Process tracking without cgroups, which a fresh root without systemd lacks: by process
+        // group, which costs a task less than scanning /proc does, with thousands of tiny tasks.
+        << "ProctrackType=proctrack/pgid\nTaskPlugin=task/none\n"
         // Cores alone are shared out, so the array's tasks run side by side on the one node.
         << "SelectType=select/cons_tres\nSelectTypeParameters=CR_Core\n"
         << "MpiDefault=none\nJobCompType=jobcomp/none\nAccountingStorageType=accounting_storage/none\n"
