@@ -12,13 +12,13 @@
 
 #include <csignal>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 constexpr int SHARDS = 16;
 constexpr int STOPPED = 5;
 constexpr double SHARD_SECONDS = 0.5; // on one thread: long enough to stop one mid-run
+constexpr double SEARCHED_SECONDS = 0.05; // the search's time before it is stopped
 
 int occurrences(const std::string& text, const std::string& word) {
     int count = 0;
@@ -59,11 +59,10 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     Process first(Command({"/bin/bash", "-c", recipe}, dir.path()));
     ASSERT_TRUE(waitUntil([&] { return dir.exists(stopped + ".checkpoint"); }, 120))
         << "shard " << STOPPED << " never started:\n" << first.outputSoFar();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::vector<pid_t> shard =
-        processesWith({"--shard", std::to_string(STOPPED) + "/" + std::to_string(SHARDS)}, dir.path());
-    ASSERT_EQ(shard.size(), 1u) << "shard " << STOPPED << " ended before it could be stopped";
-    kill(shard.front(), SIGTERM);
+    pid_t shard = onceSearching({"--shard", std::to_string(STOPPED) + "/" + std::to_string(SHARDS)}, dir.path(),
+                                SEARCHED_SECONDS);
+    ASSERT_NE(shard, 0) << "shard " << STOPPED << " ended before it could be stopped";
+    kill(shard, SIGTERM);
     Outcome firstRun = first.wait(300);
     EXPECT_EQ(exitValue(dir.read("shards.log"), "--shard " + std::to_string(STOPPED) + "/"), "143")
         << dir.read("shards.log");

@@ -2,6 +2,7 @@
 #include "tests/cluster/recipe.h"
 
 #include "tests/support/gamedir.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sched.h>
+#include <unistd.h>
 
 std::string readmeRecipe(const std::string& heading, int index,
                          const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -57,6 +59,48 @@ std::vector<pid_t> processesWith(const std::vector<std::string>& words, const st
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
+}
+
+namespace {
+
+constexpr int SEARCHING_SECONDS = 120; // a bound for a failure message, not a guess of the time
+
+// The processor time, user and system, that process `pid` has used in seconds; -1 once it has
+// ended.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in parentheses and may hold anything.
+    size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string state;
+    long long skipped, user = 0, system = 0;
+    fields >> state;
+    for (int field = 4; field <= 13; field++) // the parent's pid to the children's major faults
+        fields >> skipped;
+    fields >> user >> system;
+    if (!fields || state == "Z")
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+pid_t onceSearching(const std::vector<std::string>& words, const std::string& dir, double seconds) {
+    std::vector<pid_t> found = processesWith(words, dir);
+    if (found.size() != 1)
+        return 0;
+    pid_t pid = found.front();
+    double start = cpuSeconds(pid);
+    waitUntil(
+        [&] {
+            double used = cpuSeconds(pid);
+            return used < 0 || used >= start + seconds;
+        },
+        SEARCHING_SECONDS);
+    return start >= 0 && cpuSeconds(pid) >= start + seconds ? pid : 0;
 }
 
 int usableCores() {

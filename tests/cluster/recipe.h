@@ -1,5 +1,5 @@
 // What the tests of the README's cluster recipes share: the recipe blocks read from README.md
-// with the values a test run needs put in, and finding the processes of a shard.
+// with the values a test run needs put in, and finding the processes of a shard at work.
 #pragma once
 
 #include <string>
@@ -15,6 +15,11 @@ std::string readmeRecipe(const std::string& heading, int index,
 
 // The processes working in `dir` whose command line holds `words` one after the other.
 std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir);
+
+// The one process that processesWith(words, dir) finds, once it has used `seconds` of processor
+// time more than when it was found: a search whose checkpoint is written has then searched
+// seeds past its first. 0 when there is not exactly one, or it ends first.
+pid_t onceSearching(const std::vector<std::string>& words, const std::string& dir, double seconds);
 
 // The processors this process may run on.
 int usableCores();

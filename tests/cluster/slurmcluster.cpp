@@ -1,7 +1,6 @@
 // The test's own Slurm cluster.
 #include "tests/cluster/slurmcluster.h"
 
-
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -19,6 +18,9 @@ namespace {
 constexpr const char* NODE = "shardnode";
 constexpr int START_SECONDS = 30, STOP_SECONDS = 30;
 constexpr auto POLL = std::chrono::milliseconds(100); // each look runs a client command
+// Each look at the queue has the controller send every job record it holds, thousands of them
+// after a large run: looked at less often, they leave the processors to the jobs.
+constexpr auto QUEUE_POLL = std::chrono::seconds(1);
 
 // A TCP port on 127.0.0.1 that nothing listens on now (the kernel's choice of a free one).
 int freePort() {
@@ -88,8 +90,9 @@ bool SlurmCluster::start(int cpus) {
         << "SlurmdPort=" << nodePort << "\n"
         << "SlurmUser=root\nSlurmdUser=root\n"
         << "AuthType=auth/munge\nCredType=cred/munge\nAuthInfo=socket=" << socket << "\n"
-        // Process tracking without cgroups, which a fresh root without systemd lacks.
-        << "ProctrackType=proctrack/linuxproc\nTaskPlugin=task/none\n"
+        // Process tracking without cgroups, which a fresh root without systemd lacks: by process
+        // group, which costs a task less than scanning /proc does, with thousands of tiny tasks.
+        << "ProctrackType=proctrack/pgid\nTaskPlugin=task/none\n"
         // Cores alone are shared out, so the array's tasks run side by side on the one node.
         << "SelectType=select/cons_tres\nSelectTypeParameters=CR_Core\n"
         << "MpiDefault=none\nJobCompType=jobcomp/none\nAccountingStorageType=accounting_storage/none\n"
@@ -97,6 +100,8 @@ bool SlurmCluster::start(int cpus) {
         << "SlurmctldPidFile=" << dir << "/slurmctld.pid\nSlurmdPidFile=" << dir << "/slurmd.pid\n"
         << "SlurmctldLogFile=" << dir << "/log/slurmctld.log\nSlurmdLogFile=" << dir << "/log/slurmd.log\n"
         << "ReturnToService=2\n"
+        // The node offers the processors the test asks for, more than the machine may have.
+        << "SlurmdParameters=config_overrides\n"
         << "NodeName=" << NODE << " NodeAddr=127.0.0.1 CPUs=" << cpus << " State=UNKNOWN\n"
         << "PartitionName=shards Nodes=ALL Default=YES MaxTime=INFINITE State=UP\n";
     out.close();
@@ -144,6 +149,13 @@ Outcome SlurmCluster::client(const std::vector<std::string>& argv, const std::st
     return run(command, 60);
 }
 
+std::string SlurmCluster::setting(const std::string& name) const {
+    Outcome shown = client({"/usr/bin/scontrol", "show", "config"});
+    std::smatch value;
+    std::regex pattern("(^|\n)" + name + " *= *([^\n]*)");
+    return std::regex_search(shown.out, value, pattern) ? value[2].str() : "";
+}
+
 std::string SlurmCluster::jobState(const std::string& job) const {
     Outcome shown = client({"/usr/bin/scontrol", "show", "job", job});
     std::smatch state;
@@ -151,13 +163,22 @@ std::string SlurmCluster::jobState(const std::string& job) const {
     return std::regex_search(shown.out, state, pattern) ? state[1].str() : "";
 }
 
-bool SlurmCluster::waitForEnd(const std::string& job, int seconds) const {
+std::string SlurmCluster::arrayTasks(const std::string& job) const {
+    Outcome shown = client({"/usr/bin/scontrol", "show", "job", job});
+    std::regex pattern("ArrayTaskId=([^ \n]+)");
+    std::string tasks;
+    for (std::sregex_iterator at(shown.out.begin(), shown.out.end(), pattern), end; at != end; ++at)
+        tasks += (tasks.empty() ? "" : ",") + (*at)[1].str();
+    return tasks;
+}
+
+bool SlurmCluster::waitForEnd(const std::string& jobs, int seconds) const {
     return waitUntil(
         [&] {
-            Outcome queue = client({"/usr/bin/squeue", "--noheader", "--array", "--jobs=" + job});
+            Outcome queue = client({"/usr/bin/squeue", "--noheader", "--array", "--jobs=" + jobs});
             return queue.exitCode == 0 && queue.out.empty();
         },
-        seconds, POLL);
+        seconds, QUEUE_POLL);
 }
 
 std::string SlurmCluster::logs() const {

@@ -15,8 +15,9 @@
 
 class SlurmCluster {
 public:
-    // Starts the cluster with a node of `cpus` processors; on failure the test fails, saying why,
-    // and ready() is false.
+    // Starts the cluster with a node of `cpus` processors, as many as the test asks for whatever the
+    // machine has (tiny shards run many to a core); on failure the test fails, saying why, and
+    // ready() is false.
     explicit SlurmCluster(int cpus);
     // Cancels every job, waits for their ends, and stops the daemons.
     ~SlurmCluster();
@@ -28,10 +29,16 @@ public:
     std::vector<std::string> env() const;
     // Runs a client command (sbatch, squeue, scontrol, scancel) against this cluster.
     Outcome client(const std::vector<std::string>& argv, const std::string& cwd = ".") const;
+    // The value of a setting as `scontrol show config` gives it ("1001"), "" if it names none.
+    std::string setting(const std::string& name) const;
     // The state of a job or array task as scontrol shows it ("RUNNING", "CANCELLED"), "" if unknown.
     std::string jobState(const std::string& job) const;
-    // Waits until the queue holds none of the job's tasks; false after `seconds`.
-    bool waitForEnd(const std::string& job, int seconds) const;
+    // The task ids of an array as scontrol shows them, its records' in turn ("3", "0-999", "5,4"),
+    // "" if unknown.
+    std::string arrayTasks(const std::string& job) const;
+    // Waits until the queue holds none of the tasks of `jobs` (job ids, comma-separated); false
+    // after `seconds`.
+    bool waitForEnd(const std::string& jobs, int seconds) const;
     // The daemons' log files, for a failure message.
     std::string logs() const;
 
