@@ -21,6 +21,10 @@ function(portable_sources target)
   endforeach()
 endfunction()
 
+if(NOT QUILLONMARSH_PAGE)
+  return()
+endif()
+
 # -O3 with link-time optimisation: at -O2 the page's generator ran at a third of the speed.
 set(EMXX_OPTIMISE -O3 -flto)
 set(EMXX_COMPILE_FLAGS -std=c++17 ${EMXX_OPTIMISE} -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR})
