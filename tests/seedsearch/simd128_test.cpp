@@ -28,23 +28,25 @@ constexpr int MODULE_SECONDS = 600;
 
 struct SeedRun {
     const char* name;
-    int64_t (*first)(int64_t seeds);
-    int64_t (*count)(int64_t seeds);
-    bool everyCriterionMatches; // long enough for each criteria of the table to meet some world
+    int64_t (*first)(int64_t seeds); // the first seed of a run of `seeds`
+    int64_t seeds;                   // LONG_RUN, or a run shorter than the lanes
 };
+
+// A run of FULL_RUN seeds (or QUILLONMARSH_SWEEP_SEEDS), in which each criteria of the table meets
+// some world.
+constexpr int64_t LONG_RUN = 0;
 
 void PrintTo(const SeedRun& run, std::ostream* out) { *out << run.name; }
 
-int64_t whole(int64_t seeds) { return seeds; }
-
 const SeedRun RUNS[] = {
-    {"BottomOfTheSignedRange", [](int64_t) { return int64_t{INT_MIN}; }, whole, true},
+    {"BottomOfTheSignedRange", [](int64_t) { return int64_t{INT_MIN}; }, LONG_RUN},
     // Seed 0, which seeds as seed 1, in the middle of a batch of lanes.
-    {"AroundZero", [](int64_t seeds) { return -(seeds / 2); }, whole, true},
-    {"TopOfTheSignedRange", [](int64_t seeds) { return int64_t{INT_MAX} - seeds + 1; }, whole, true},
-    // Fewer seeds than lanes, up to the last seed there is: the lanes past it hold no seed.
-    {"TheLastFiveSeeds", [](int64_t) { return int64_t{INT_MAX} - 4; }, [](int64_t) { return int64_t{5}; }, false},
-    {"TheFirstThreeSeeds", [](int64_t) { return int64_t{INT_MIN}; }, [](int64_t) { return int64_t{3}; }, false},
+    {"AroundZero", [](int64_t seeds) { return -(seeds / 2); }, LONG_RUN},
+    {"TopOfTheSignedRange", [](int64_t seeds) { return int64_t{INT_MAX} - seeds + 1; }, LONG_RUN},
+    // Fewer seeds than lanes, up to the last seed there is and from the first: the lanes past the
+    // run hold no seed.
+    {"TheLastFiveSeeds", [](int64_t seeds) { return int64_t{INT_MAX} - seeds + 1; }, 5},
+    {"TheFirstThreeSeeds", [](int64_t) { return int64_t{INT_MIN}; }, 3},
 };
 
 bool asksNothing(const Criteria& c) {
@@ -74,7 +76,8 @@ std::string firstDifferentLine(const std::string& expected, const std::string& g
     size_t at = 0;
     while (at < expected.size() && at < got.size() && expected[at] == got[at])
         at++;
-    size_t start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    // The line that holds the first difference starts after the last line feed before it.
+    size_t start = at == 0 ? 0 : expected.rfind('\n', at - 1);
     start = start == std::string::npos || at == 0 ? 0 : start + 1;
     auto lineAt = [&](const std::string& text) {
         if (start >= text.size())
@@ -90,12 +93,13 @@ class Simd128Lanes : public testing::TestWithParam<SeedRun> {};
 TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
     ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the native vector path";
     const SeedRun& run = GetParam();
-    const int64_t seeds = run.count(sweepSeeds(FULL_RUN));
-    const int32_t first = static_cast<int32_t>(run.first(sweepSeeds(FULL_RUN)));
+    const int64_t seeds = run.seeds == LONG_RUN ? sweepSeeds(FULL_RUN) : run.seeds;
+    const int32_t first = static_cast<int32_t>(run.first(seeds));
     const int32_t last = static_cast<int32_t>(first + seeds - 1);
 
     GameDir out(GameDir::EMPTY);
-    std::vector<std::string> argv = {NODE, WASMSEARCH_RUNNER, WASMSEARCH_MODULE, out.path(), std::to_string(first), std::to_string(last)};
+    std::vector<std::string> argv = {NODE,       WASMSEARCH_RUNNER,     WASMSEARCH_MODULE,
+                                     out.path(), std::to_string(first), std::to_string(last)};
     for (const NamedCriteria& c : SEARCH_CRITERIA)
         argv.push_back(criteriaArgument(c.criteria));
     Outcome module = ::run(Command(argv), MODULE_SECONDS);
@@ -108,7 +112,7 @@ TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
             << c.name << ": the native paths part";
         if (asksNothing(c.criteria)) {
             EXPECT_EQ(std::count(vector.begin(), vector.end(), '\n'), seeds) << c.name << ": every seed matches";
-        } else if (run.everyCriterionMatches) {
+        } else if (run.seeds == LONG_RUN) {
             EXPECT_NE(vector, "") << c.name << ": the case must match some worlds";
         }
         for (const char* path : {"lanes", "plain"})
