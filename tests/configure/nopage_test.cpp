@@ -1,7 +1,8 @@
-// A build configured without the world page, as where em++ is missing: worldtool builds all the
-// same, its page command says in one ERROR line that this build has no page, and neither the
-// browser tests nor the WebAssembly test are registered. Configured and built from this checkout
-// in a scratch directory, with the same CMake and generator as the build running the test.
+// A build configured without the world page, where em++ is missing or the page is turned off:
+// configuring says so in one line when em++ is missing, worldtool builds all the same, its page
+// command says in one ERROR line that this build has no page, and neither the browser tests nor the
+// WebAssembly test are registered. Configured and built from this checkout in a scratch directory,
+// with the same CMake and generator as the build running the test.
 #include "tests/support/gamedir.h"
 #include "tests/support/loglines.h"
 #include "tests/support/process.h"
@@ -21,14 +22,17 @@ const char* const RESET = "\x1b[0m"; // where a log line's message ends
 
 size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-TEST(BuildWithoutPage, WorldtoolSaysItHasNoPageAndNoPageTestIsRegistered) {
-    GameDir scratch(GameDir::EMPTY);
-    const std::string build = scratch / "build";
-    Outcome configure = run(Command({CMAKE_COMMAND, "-S", PROJECT_SOURCE_DIR, "-B", build, "-G", CMAKE_GENERATOR,
-                                     "-DCMAKE_BUILD_TYPE=Debug", "-DQUILLONMARSH_PAGE=OFF"}),
-                            BUILD_SECONDS);
-    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+// Configures a build of this checkout in `build` with `options`.
+Outcome configure(const std::string& build, const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", PROJECT_SOURCE_DIR,        "-B",
+                                     build,         "-G", CMAKE_GENERATOR, "-DCMAKE_BUILD_TYPE=Debug"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return run(Command(argv), BUILD_SECONDS);
+}
 
+// Checks that the build configured in `build` registers the other suites, but neither the
+// browser tests nor the WebAssembly lanes' test.
+void expectNoPageTests(const std::string& build) {
     Outcome listed = run(Command({CTEST_COMMAND, "--test-dir", build, "-N"}));
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_NE(listed.out.find("core_tests"), std::string::npos) << "the other suites are there: " << listed.out;
@@ -36,6 +40,27 @@ TEST(BuildWithoutPage, WorldtoolSaysItHasNoPageAndNoPageTestIsRegistered) {
     EXPECT_EQ(listed.out.find("simd128"), std::string::npos) << listed.out;
     Outcome browser = run(Command({CTEST_COMMAND, "--test-dir", build, "-N", "-L", "browser"}));
     EXPECT_NE(browser.out.find("Total Tests: 0"), std::string::npos) << browser.out;
+}
+
+// Where em++ is missing, configuring goes on without the page and says so in one line. An empty
+// EMXX stands for the missing program: find_program keeps a value given it and searches no more.
+TEST(BuildWithoutPage, WhereEmxxIsMissingConfiguringSaysSoInOneLineAndGoesOn) {
+    GameDir scratch(GameDir::EMPTY);
+    const std::string build = scratch / "build";
+    Outcome configured = configure(build, {"-DEMXX="});
+    ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
+    EXPECT_EQ(configured.err,
+              "em++ not found: building without the world page (apt-get install emscripten to have it)\n");
+    expectNoPageTests(build);
+}
+
+TEST(BuildWithoutPage, WorldtoolSaysItHasNoPageAndNoPageTestIsRegistered) {
+    GameDir scratch(GameDir::EMPTY);
+    const std::string build = scratch / "build";
+    Outcome configured = configure(build, {"-DQUILLONMARSH_PAGE=OFF"});
+    ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
+    EXPECT_EQ(configured.err, "") << "the page turned off needs no notice";
+    expectNoPageTests(build);
 
     Outcome built = run(Command({CMAKE_COMMAND, "--build", build, "--target", "worldtool", "-j", "2"}), BUILD_SECONDS);
     ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
