@@ -1,7 +1,7 @@
 #!/bin/bash
 # Sets up, builds and runs the Quillonmarsh world tooling from a fresh checkout.
 #   ./build.sh run    install what is missing, build, generate a world and show it
-#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh test   install what is missing, build, run every test in stages, each timed
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,6 +24,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   parallel slurm-wlm munge
   emscripten
+  # node runs the seed search's WebAssembly lanes outside the browser, for their test
+  nodejs
   chromium chromium-driver python3-selenium python3-pil
   stress-ng
 )
@@ -53,8 +55,8 @@ set_up() {
 }
 
 build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUILLONMARSH_BENCHMARKS=ON >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQUILLONMARSH_BENCHMARKS=ON >/dev/null &&
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
 run_world() {
@@ -73,15 +75,55 @@ run_world() {
   echo "On a desktop, run: cd game && ../$BUILD_DIR/client/client"
 }
 
-# The suite, each fuzz target for a bounded time, then the whole suite again under the sanitizers.
+# The test run in stages, each under a heading with its time: the build, the fast suite for a
+# quick verdict, the tests that drive a browser or start schedulers, the fuzz targets, and the
+# sanitizer pass. A failing stage fails the run, but the stages after it still run, so that one
+# run shows every failure; only a failed build ends it at once, with nothing to test.
+STAGES=()
+RUN_FAILED=0
+
+duration() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+
+stage() {
+  local title=$1 start=$SECONDS status=0 verdict=passed
+  shift
+  echo
+  echo "==== $title"
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    verdict="FAILED (status $status)"
+    RUN_FAILED=1
+  fi
+  echo "==== $title: $verdict in $(duration $((SECONDS - start)))"
+  STAGES+=("$(printf '%-52s %-20s %s' "$title" "$verdict" "$(duration $((SECONDS - start)))")")
+}
+
+summary() {
+  echo
+  echo "==== Summary"
+  printf '%s\n' "${STAGES[@]}"
+  printf '%-52s %-20s %s\n' "All" "$([ "$RUN_FAILED" -eq 0 ] && echo passed || echo FAILED)" "$(duration "$SECONDS")"
+  return "$RUN_FAILED"
+}
+
 run_tests() {
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
-  fuzz/run.sh
-  tests/sanitized.sh
+  SECONDS=0
+  stage "Build ($BUILD_DIR/, Release)" build
+  if [ "$RUN_FAILED" -ne 0 ]; then
+    summary
+    return
+  fi
+  stage "Fast suite: all but the browser and cluster tests" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude "browser|cluster"
+  stage "Browser and cluster tests" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-regex "browser|cluster"
+  stage "Fuzz targets (fuzz/run.sh)" fuzz/run.sh
+  stage "Sanitizer pass (tests/sanitized.sh)" tests/sanitized.sh
+  summary
 }
 
 case "${1:-}" in
   run) set_up; build; run_world ;;
-  test) set_up; build; run_tests ;;
+  test) set_up; run_tests ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

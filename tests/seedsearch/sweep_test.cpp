@@ -3,6 +3,7 @@
 // criterion alone and in combination, on the vector path and the plain one, on 1, 2 and 15
 // threads, must give exactly the matches those figures give, in seed order.
 #include "tests/seedsearch/reference.h"
+#include "tests/seedsearch/searchcriteria.h"
 #include "worldtool/search.h"
 
 #include <gtest/gtest.h>
@@ -28,30 +29,6 @@ const SweepRange RANGES[] = {
     {"TopOfTheSignedRange", [](int64_t seeds) { return int64_t{INT_MAX} - seeds + 1; }},
 };
 
-constexpr int ANY = Criteria::ANY;
-
-struct NamedCriteria {
-    const char* name;
-    Criteria criteria; // lakes, trees, least ore, least longest flat
-};
-
-const NamedCriteria CRITERIA[] = {
-    {"every world", Criteria{ANY, ANY, ANY, ANY}},
-    {"no lake", Criteria{0, ANY, ANY, ANY}},
-    {"two lakes", Criteria{2, ANY, ANY, ANY}},
-    {"three lakes", Criteria{3, ANY, ANY, ANY}},
-    {"no tree", Criteria{ANY, 0, ANY, ANY}},
-    {"four trees", Criteria{ANY, 4, ANY, ANY}},
-    {"at least 12 ore", Criteria{ANY, ANY, 12, ANY}},
-    {"at least 20 ore", Criteria{ANY, ANY, 20, ANY}},
-    {"a flat of 14", Criteria{ANY, ANY, ANY, 14}},
-    {"a flat of 22", Criteria{ANY, ANY, ANY, 22}},
-    {"two lakes and four trees", Criteria{2, 4, ANY, ANY}},
-    {"one lake and a flat of 16", Criteria{1, ANY, ANY, 16}},
-    {"no tree and at least 15 ore", Criteria{ANY, 0, 15, ANY}},
-    {"all four", Criteria{1, 3, 8, 10}},
-};
-
 // The first difference between two lists of matches, or "".
 std::string firstDifference(const std::vector<Match>& expected, const std::vector<Match>& got) {
     for (size_t i = 0; i < expected.size() || i < got.size(); i++) {
@@ -73,7 +50,7 @@ TEST_P(Sweep, EveryCriterionOnEveryPathFindsTheMatchesOfFullGeneration) {
     const int64_t seeds = sweepSeeds(FULL_SWEEP);
     const int64_t first = GetParam().first(seeds), last = first + seeds - 1;
     const std::vector<Figures> generated = referenceFigures(first, last);
-    for (const NamedCriteria& c : CRITERIA) {
+    for (const NamedCriteria& c : SEARCH_CRITERIA) {
         std::vector<Match> expected;
         for (int64_t seed = first; seed <= last; seed++)
             if (c.criteria.accepts(generated[seed - first]))

@@ -47,7 +47,9 @@ const Use USES[] = {
     {"Generate", {"generate", "--seed", "5"}},
     {"GenerateToAFile", {"generate", "--seed", "5", "-o", "out.map"}},
     {"Find", {"find", "--from", "0", "--to", "9"}},
+#if WORLDTOOL_WRITES_PAGES
     {"Page", {"page", "-o", "out.html"}},
+#endif
 };
 
 class Outside : public testing::TestWithParam<std::tuple<Place, Use>> {};

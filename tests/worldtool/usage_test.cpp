@@ -149,10 +149,14 @@ const BadLine BAD_LINES[] = {
     {"MergeWithoutFiles", {"merge"}, "merge: needs the output files of the shards"},
     {"MergeEmptyOutput", {"merge", "-o", "", "shard-0"}, "merge: --output needs a path, not an empty one"},
     {"MergeUnknownOption", {"merge", "--json"}, "merge: unknown option --json"},
+#if WORLDTOOL_WRITES_PAGES
     {"PageUnknownOption", {"page", "--seed", "1"}, "page: unknown option --seed"},
     {"PageOutputWithoutValue", {"page", "-o"}, "-o needs a value"},
     {"PageEmptyOutput", {"page", "-o", ""}, "page: --output needs a path, not an empty one"},
     {"PageEmptyMap", {"page", ""}, "page: an empty argument where a file is named"},
+#else
+    {"PageInABuildWithoutIt", {"page", "-o", "out.html"}, "page: this worldtool was built without the world page"},
+#endif
 };
 
 class BadCommandLine : public testing::TestWithParam<BadLine> {};

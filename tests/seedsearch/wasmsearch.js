@@ -1,0 +1,45 @@
+// Runs the seed search's test module (wasmsearch.cpp) under node, outside any browser:
+//   node wasmsearch.js MODULE.wasm DIR FIRST LAST CRITERIA...
+// searches the seeds from FIRST to LAST under each CRITERIA ("lakes,trees,minOre,longestFlat",
+// -1 leaving one free) on the module's lanes and on its plain path, and writes the match lines of
+// criteria number N, byte for byte as the module made them, to DIR/N.lanes and DIR/N.plain.
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+
+const PATHS = [
+  { suffix: ".lanes", inLanes: 1 },
+  { suffix: ".plain", inLanes: 0 },
+];
+
+function fail(message) {
+  process.stderr.write(`wasmsearch: ${message}\n`);
+  process.exit(1);
+}
+
+const [modulePath, dir, first, last, ...criteria] = process.argv.slice(2);
+if (criteria.length === 0) fail("usage: node wasmsearch.js MODULE.wasm DIR FIRST LAST CRITERIA...");
+const imports = {
+  wasi_snapshot_preview1: {
+    proc_exit(status) {
+      throw new Error(`the module stopped with status ${status}`);
+    },
+  },
+  env: { emscripten_notify_memory_growth() {} },
+};
+const compiled = new WebAssembly.Module(fs.readFileSync(modulePath));
+const api = new WebAssembly.Instance(compiled, imports).exports;
+api.__wasm_call_ctors();
+if (api.vectorLanes() !== 1) fail("the module was built without its SIMD128 lanes");
+
+criteria.forEach((text, number) => {
+  const figures = text.split(",").map(Number);
+  if (figures.length !== 4 || !figures.every(Number.isInteger)) fail(`not criteria: ${text}`);
+  for (const { suffix, inLanes } of PATHS) {
+    const size = api.searchSeeds(Number(first), Number(last), ...figures, inLanes);
+    // The memory may have grown during the call, which replaces its buffer: the view is made after.
+    const bytes = new Uint8Array(api.memory.buffer, api.outputText(), size);
+    fs.writeFileSync(path.join(dir, `${number}${suffix}`), bytes);
+  }
+});
