@@ -19,13 +19,6 @@ namespace {
 const char* const STANDARD_OUTPUT_NAMES[] = {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
 const char* const GAME_DIRECTORY_NEEDED = ": worldtool must run in the game directory";
 
-bool namesStandardOutput(const std::string& path) {
-    for (const char* name : STANDARD_OUTPUT_NAMES)
-        if (path == name)
-            return true;
-    return false;
-}
-
 int writeTo(FILE* out, const std::string& content) {
     errno = 0;
     if (std::fwrite(content.data(), 1, content.size(), out) != content.size() || std::fflush(out) != 0)
@@ -34,6 +27,13 @@ int writeTo(FILE* out, const std::string& content) {
 }
 
 } // namespace
+
+bool namesStandardOutput(const std::string& path) {
+    for (const char* name : STANDARD_OUTPUT_NAMES)
+        if (path == name)
+            return true;
+    return false;
+}
 
 void startGame() { GameInit(WORLDTOOL_LABEL); }
 

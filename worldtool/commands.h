@@ -49,5 +49,8 @@ bool readMap(const std::string& command, const std::string& path, Map& map);
 // one ERROR line for `command` and returns false.
 bool writeOutput(const std::string& command, const std::string& path, const std::string& content, FILE* out);
 
+// Whether an -o path names standard output: "-", or one of the names of descriptor 1.
+bool namesStandardOutput(const std::string& path);
+
 // How a log line names where writeOutput wrote.
 std::string outputName(const std::string& path);

@@ -1,13 +1,11 @@
 // worldtool merge: the outputs of the shards of one search put back together, exactly as one
 // search of the whole range prints, once they are shown to fit: the same search, every shard
 // once, each finished and whole.
-#include "core/fileerror.h"
 #include "core/log.h"
-#include "core/readfile.h"
 #include "worldtool/commands.h"
-#include "worldtool/matchline.h"
 #include "worldtool/options.h"
-#include "worldtool/shardline.h"
+#include "worldtool/samefile.h"
+#include "worldtool/shardfile.h"
 
 #include <algorithm>
 #include <map>
@@ -24,18 +22,17 @@ const char* const HELP =
     "their matches in seed order: exactly the lines that one search of the whole range prints.\n"
     "It first checks that the files fit: each ends with the shard line that find writes once the\n"
     "shard is searched whole, all are shards of the same criteria, range and number of shards in\n"
-    "the same form (text or JSON Lines), and together they hold every shard once. Each problem\n"
-    "is an ERROR line naming the file or the missing and doubled shards, and nothing is printed.\n\n"
+    "the same form (text or JSON Lines), and together they hold every shard once; every match\n"
+    "line lies in its shard, in order, meets the criteria and gives its seed's own figures. Each\n"
+    "problem is an ERROR line naming the file (and the line) or the missing and doubled shards,\n"
+    "and nothing is printed.\n\n"
     "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n\n"
-    "Exit status: 0 when merged; 1 when the files do not fit or one cannot be read; 2 on a mistake\n"
-    "on the command line, or when MERGED cannot be written.\n";
-
-// One shard's output: its shard line and its match lines, with line feeds.
-struct ShardFile {
-    std::string path;
-    ShardLine shard;
-    std::string matches;
-};
+    "Exit status:\n"
+    "  0    merged, and the matches written\n"
+    "  1    the files do not make one search: one cannot be read, lacks its shard line or holds a\n"
+    "       line that is not its search's, or they are of other searches, or a shard is missing\n"
+    "       or given twice\n"
+    "  2    a mistake on the command line (MERGED is one of the files), or MERGED cannot be written\n";
 
 void problem(const std::string& message) { log(std::string(COMMAND) + ": " + message, LOG_ERROR); }
 
@@ -48,37 +45,6 @@ std::string listed(const std::vector<std::pair<int64_t, int64_t>>& runs) {
             text += (last == first + 1 ? ", " : " to ") + std::to_string(last);
     }
     return text;
-}
-
-// Reads one shard's output; on a problem logs it and gives nothing.
-std::optional<ShardFile> readShardFile(const std::string& path) {
-    std::string content;
-    if (int error = readFile(path, [&](const char* data, size_t size) { content.append(data, size); })) {
-        problem(readFailure(path, error));
-        return std::nullopt;
-    }
-    size_t lastStart = content.size() > 1 ? content.rfind('\n', content.size() - 2) + 1 : 0;
-    std::optional<ShardLine> shard;
-    if (!content.empty() && content.back() == '\n')
-        shard = readShardLine(std::string_view(content).substr(lastStart, content.size() - lastStart - 1));
-    if (!shard) {
-        problem(path + (content.empty() ? " is empty" : " does not end with a shard line") +
-                ": the output of a shard that did not finish, a file cut short, or not the output of find --shard");
-        return std::nullopt;
-    }
-    std::string wrong;
-    std::optional<int64_t> count =
-        countMatchLines(std::string_view(content).substr(0, lastStart), shard->json, shard->seeds(), wrong);
-    if (!count) {
-        problem(path + ":" + wrong);
-        return std::nullopt;
-    }
-    if (*count != shard->matches) {
-        problem(path + " holds " + std::to_string(*count) + " match lines, but its shard line says " +
-                std::to_string(shard->matches));
-        return std::nullopt;
-    }
-    return ShardFile{path, *shard, content.substr(0, lastStart)};
 }
 
 // Whether the files, all of one search, hold each of its shards once. Logs every gap and double.
@@ -127,13 +93,25 @@ int mergeCommand(int argc, char** argv, FILE* out) {
         usageError(COMMAND, "needs the output files of the shards");
         return STATUS_FAILED;
     }
+    std::vector<NamedFile> inputs;
+    for (const std::string& path : paths)
+        inputs.push_back({path, path});
+    NamedFile merged = namesStandardOutput(output) ? NamedFile{"standard output", "", fileno(out)}
+                                                   : NamedFile{"-o " + output, output};
+    if (std::optional<std::string> shared = sharedFile({merged}, inputs)) {
+        usageError(COMMAND, *shared + ": the merge would write over a shard it reads");
+        return STATUS_FAILED;
+    }
     std::vector<ShardFile> files;
     bool fit = true;
     for (const std::string& path : paths) {
-        std::optional<ShardFile> file = readShardFile(path);
+        std::string wrong;
+        std::optional<ShardFile> file = readShardFile(path, wrong);
         fit = fit && file;
-        if (!file)
+        if (!file) {
+            problem(wrong);
             continue;
+        }
         if (!files.empty() && file->shard.search() != files.front().shard.search()) {
             problem(path + " holds shard " + std::to_string(file->shard.shard.index) + " of another search (" +
                     file->shard.search() + ") than " + files.front().path + " (" + files.front().shard.search() + ")");
@@ -146,8 +124,8 @@ int mergeCommand(int argc, char** argv, FILE* out) {
         return STATUS_DIFFERENT;
     std::sort(files.begin(), files.end(),
               [](const ShardFile& a, const ShardFile& b) { return a.shard.shard.index < b.shard.shard.index; });
-    std::string merged;
+    std::string lines;
     for (const ShardFile& file : files)
-        merged += file.matches;
-    return writeOutput(COMMAND, output, merged, out) ? STATUS_OK : STATUS_FAILED;
+        lines += file.matches;
+    return writeOutput(COMMAND, output, lines, out) ? STATUS_OK : STATUS_FAILED;
 }

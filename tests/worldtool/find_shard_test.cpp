@@ -32,6 +32,8 @@ const ShardedCase SHARDED[] = {
     {"ThreeUnevenShards", {"--lakes", "2"}, true, -50, 1950, 3},
     {"SevenShardsAroundZero", {"--min-ore", "8", "--longest-flat", "10"}, false, -3500, 3499, 7},
     {"EveryWorldOneSeedEach", {}, true, 0, 11, 12},
+    // One match a shard: the shard line says "1 match".
+    {"EveryWorldOneSeedEachAsText", {}, false, 0, 11, 12},
     {"TopOfTheSignedRange", {"--trees", "3"}, false, INT_MAX - 999, INT_MAX, 4},
     {"BottomOfTheSignedRange", {"--lakes", "1"}, true, INT_MIN, INT_MIN + 998, 5},
 };
