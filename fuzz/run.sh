@@ -1,14 +1,17 @@
 #!/bin/bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
-# fuzzes each for a bounded time from its seed corpus, then replays that corpus once more.
+# fuzzes each for a bounded time from its seed corpus, then replays that corpus once more. The
+# targets run two at a time, each on one core, so that the six take as long as three one by one.
 #   fuzz/run.sh [BUILD_DIR]    (default: build-fuzz in the checkout)
 #   FUZZ_SECONDS=60            time per target
+#   FUZZ_JOBS=2                targets at a time
 # Exits non-zero when any target crashed; each crash input is kept under BUILD_DIR/crashes/<target>/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-TARGETS=(nodelist map world)
+FUZZ_JOBS=${FUZZ_JOBS:-2}
+TARGETS=(nodelist map world checkpoint shardfile pagematches)
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
@@ -23,39 +26,60 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=0
-summary=()
-for target in "${TARGETS[@]}"; do
-  fuzzer="$BUILD_DIR/fuzz/fuzz_$target"
+
+# Fuzzes one target, then replays its seed corpus; its summary line goes to BUILD_DIR/fuzz-<target>.summary,
+# and its status tells whether it held.
+fuzz_target() {
+  local target=$1
+  local fuzzer="$BUILD_DIR/fuzz/fuzz_$target"
   # Absolute paths: each fuzz program works in its own temporary directory.
-  seeds="$PWD/fuzz/corpus/$target"
+  local seeds="$PWD/fuzz/corpus/$target"
   # New inputs go to a work corpus in the build dir; the seed corpus in the checkout stays as it is.
-  work="$BUILD_DIR/corpus/$target"
-  crashes="$BUILD_DIR/crashes/$target"
-  log="$BUILD_DIR/fuzz-$target.log"
+  local work="$BUILD_DIR/corpus/$target"
+  local crashes="$BUILD_DIR/crashes/$target"
+  local log="$BUILD_DIR/fuzz-$target.log"
   mkdir -p "$work" "$crashes"
   echo "== fuzz_$target: ${FUZZ_SECONDS}s from $seeds"
   "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="$crashes/" \
     "$work" "$seeds" >"$log" 2>&1
-  fuzzed=$?
+  local fuzzed=$?
+  local execs rate
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   # The replay runs every seed file once, as the corpus test does, and fails on the first crash.
+  local files
   mapfile -t files < <(find "$seeds" -type f | sort)
   "$fuzzer" "${files[@]}" >>"$log" 2>&1
-  replayed=$?
-  result=ok
+  local replayed=$?
+  local result=ok
   if [ "$fuzzed" -ne 0 ] || [ "$replayed" -ne 0 ]; then
     result="FAILED (fuzz status $fuzzed, replay status $replayed; see $log and $crashes)"
-    failed=1
     grep -E '^ERROR|^==[0-9]+==ERROR|^SUMMARY|ERROR\[FUZZ\]|Test unit written' "$log" | head -n 10
   fi
-  summary+=("$(printf '%-10s %12s executions %8s/s  %5s work corpus files  %s' "$target" "${execs:-?}" "${rate:-?}" \
-    "$(find "$work" -type f | wc -l)" "$result")")
+  printf '%-12s %12s executions %8s/s  %5s work corpus files  %s\n' "$target" "${execs:-?}" "${rate:-?}" \
+    "$(find "$work" -type f | wc -l)" "$result" >"$BUILD_DIR/fuzz-$target.summary"
+  [ "$result" = ok ]
+}
+
+failed=0
+running=0
+for target in "${TARGETS[@]}"; do
+  if [ "$running" -ge "$FUZZ_JOBS" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz_target "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 
-echo "== fuzz summary (${FUZZ_SECONDS}s per target)"
-printf '%s\n' "${summary[@]}"
+echo "== fuzz summary (${FUZZ_SECONDS}s per target, $FUZZ_JOBS at a time)"
+for target in "${TARGETS[@]}"; do
+  cat "$BUILD_DIR/fuzz-$target.summary"
+done
 if [ "$failed" -ne 0 ]; then
   echo "Each crash input belongs in fuzz/corpus/<target>/, named for what it broke (the corpus replay test"
   echo "then keeps it fixed), beside a focused test of the fault in the reader's own suite."
