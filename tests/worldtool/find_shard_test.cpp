@@ -1,13 +1,16 @@
 // find --shard and -o against one search of the whole range: each shard searches the seeds of
 // the documented cut and ends with its shard line, and merge puts the shards back together into
 // exactly the lines of the whole search. -o replaces its file as a whole, and a write that fails
-// is a failure worth retrying (status 1).
+// is a failure worth retrying (status 1). The exit statuses of find and merge read the same in
+// the README as in their help.
 #include "tests/worldtool/toolrun.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -108,5 +111,61 @@ TEST(FindOutput, AWriteThatFailsIsWorthARetry) {
         << failed.err;
     EXPECT_FALSE(dir.exists("no-such-dir"));
 }
+
+// The README's table of each command's exit statuses, row for row the one its --help prints.
+struct StatusTable {
+    const char* command;
+    const char* section; // the README's heading above the table
+};
+
+const StatusTable STATUS_TABLES[] = {{"find", "## Searching on many machines"}, {"merge", "`worldtool merge FILE...`"}};
+
+// "STATUS MEANING" for each row of the first table after `section`, its cells' markup dropped.
+std::vector<std::string> readmeRows(const std::string& readme, const std::string& section) {
+    std::vector<std::string> rows;
+    std::istringstream lines(readme.substr(readme.find(section)));
+    bool inTable = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch row;
+        if (std::regex_match(line, row, std::regex("\\| ([0-9]+) \\| (.*) \\|"))) {
+            rows.push_back(row[1].str() + " " + std::regex_replace(row[2].str(), std::regex("`"), ""));
+            inTable = true;
+        } else if (inTable && line.rfind("|", 0) != 0) {
+            break;
+        }
+    }
+    return rows;
+}
+
+// The same from --help: "Exit status:", then each status and its meaning, continued on lines
+// indented further.
+std::vector<std::string> helpRows(const std::string& help) {
+    std::vector<std::string> rows;
+    std::istringstream lines(help.substr(help.find("Exit status:\n") + 13));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch row;
+        if (std::regex_match(line, row, std::regex("  ([0-9]+) +(.*)")))
+            rows.push_back(row[1].str() + " " + row[2].str());
+        else if (!rows.empty() && std::regex_match(line, row, std::regex(" {5,}(.*)")))
+            rows.back() += " " + row[1].str();
+        else
+            break;
+    }
+    return rows;
+}
+
+class ExitStatuses : public testing::TestWithParam<StatusTable> {};
+
+TEST_P(ExitStatuses, AreTheSameInTheReadmeAsInTheHelp) {
+    GameDir dir(GameDir::EMPTY);
+    Outcome help = worldtool(dir, {GetParam().command, "--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    std::vector<std::string> fromHelp = helpRows(help.out);
+    ASSERT_GE(fromHelp.size(), 3u) << help.out;
+    EXPECT_EQ(readmeRows(readFile(README), GetParam().section), fromHelp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExitStatuses, testing::ValuesIn(STATUS_TABLES),
+                         [](const testing::TestParamInfo<StatusTable>& info) { return info.param.command; });
 
 } // namespace
