@@ -19,7 +19,8 @@ export QUILLONMARSH_SWEEP_SEEDS=${QUILLONMARSH_SWEEP_SEEDS:-30000}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 # Left out: the cluster tests, which test the README's recipes on real schedulers (GNU parallel, a
-# Slurm cluster of their own), not memory safety, and the world page's tests (label "browser"),
-# whose C++ is the very code this suite runs under the sanitizers, compiled to WebAssembly; the
-# other tests run the same programs here.
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude "cluster|browser"
+# Slurm cluster of their own), not memory safety; the world page's tests (label "browser"), whose
+# C++ is the very code this suite runs under the sanitizers, compiled to WebAssembly; and find's
+# searches under address-space limits (label "addresslimit"), smaller than the address space the
+# sanitizers reserve for themselves. The other tests run the same programs here.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --label-exclude "cluster|browser|addresslimit"

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace {
@@ -445,40 +444,6 @@ TEST(Checkpoint, ASecondSearchOfTheSameCheckpointIsRefusedWhileTheFirstRuns) {
     Outcome stopped = first.wait(WAIT_SECONDS);
     EXPECT_EQ(stopped.exitCode, 143) << stopped.err;
     EXPECT_GE(nextOf(dir.read(CHECKPOINT)), nextOf(checkpoint)) << "the first search's checkpoint, untouched by the second";
-}
-
-// Every seed a match: the matches outgrow the memory a search may take, and go on growing in the
-// matches file alone. The run killed mid-way resumes to the very file a run never stopped writes.
-TEST(Checkpoint, TwentyMillionMatchesKilledAndResumedFitInAGigabyteOfAddressSpace) {
-    GameDir dir;
-    const std::vector<std::string> search = {"find", "--from", "0", "--to", "19999999"};
-    const std::vector<std::string> limited = {"/usr/bin/prlimit", "--as=1000000000", WORLDTOOL};
-    const std::vector<std::string> kept = {"-o", "found.txt", "--checkpoint", CHECKPOINT};
-    Process killed(Command(limited + search + std::vector<std::string>{"-j", "1"} + kept, dir.path()));
-    ASSERT_TRUE(waitUntil([&] { return dir.exists(CHECKPOINT) && nextOf(dir.read(CHECKPOINT)) > 0; }, WAIT_SECONDS))
-        << "a checkpoint with progress, written while the search runs";
-    killed.kill(SIGKILL);
-    killed.wait();
-    ASSERT_FALSE(dir.exists("found.txt"));
-    Outcome resumed = run(Command(limited + search + std::vector<std::string>{"-j", "2"} + kept, dir.path()), 600);
-    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-    EXPECT_NE(resumed.err.find("Resuming from checkpoint"), std::string::npos) << resumed.err;
-    Outcome never = run(Command(std::vector<std::string>{WORLDTOOL} + search + std::vector<std::string>{"-o", "never.txt"},
-                                dir.path()),
-                        600);
-    ASSERT_EQ(never.exitCode, 0) << never.err;
-    ASSERT_EQ(fileSize(dir, "found.txt"), fileSize(dir, "never.txt"));
-    std::ifstream found(dir / "found.txt", std::ios::binary), whole(dir / "never.txt", std::ios::binary);
-    std::vector<char> a(1 << 20), b(1 << 20);
-    int64_t lines = 0;
-    for (int64_t at = 0; found && whole; at += found.gcount()) {
-        found.read(a.data(), static_cast<std::streamsize>(a.size()));
-        whole.read(b.data(), static_cast<std::streamsize>(b.size()));
-        ASSERT_EQ(found.gcount(), whole.gcount());
-        ASSERT_TRUE(std::equal(a.begin(), a.begin() + found.gcount(), b.begin())) << "the files part within the MB at " << at;
-        lines += std::count(a.begin(), a.begin() + found.gcount(), '\n');
-    }
-    EXPECT_EQ(lines, 20000000);
 }
 
 TEST(Checkpoint, OneThatCannotBeWrittenMidRunStopsTheSearchAsWorthARetry) {

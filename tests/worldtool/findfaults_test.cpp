@@ -1,6 +1,6 @@
 // find where things go wrong around the search: one file named for two of its files, an -o that
-// cannot take the results, a file-size limit, too little memory or too many threads, and a stop
-// signal before the search begins. Each is refused or reported in one ERROR line with the status
+// cannot take the results, a file-size limit, and a stop signal before the search begins (too
+// little memory is in findlimits_test). Each is refused or reported in one ERROR line with the status
 // a scheduler can act on, and leaves the files as they were, no temporary among them.
 #include "tests/worldtool/toolrun.h"
 
@@ -211,39 +211,6 @@ TEST_P(FileSizeLimit, IsAFailedWriteWorthARetryThatLeavesNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileSizeLimit, testing::ValuesIn(SIZE_LIMITS),
                          [](const testing::TestParamInfo<SizeLimit>& info) { return info.param.tag; });
-
-// --- Memory and threads --------------------------------------------------------------------
-
-struct Shortage {
-    const char* tag;
-    const char* limit;
-    std::vector<std::string> args;
-    const char* says;
-};
-
-const Shortage SHORTAGES[] = {
-    // Each thread's stack takes address space: a thousand of them do not fit in 400 MB.
-    {"Threads", "--as=400000000", {"--lakes", "2", "-j", "1000"}, "; fewer threads (-j) or more memory may let it run"},
-    {"ThreadsWithACheckpoint", "--as=400000000",
-     {"--lakes", "2", "-j", "1000", "-o", "found.txt", "--checkpoint", "search.checkpoint"},
-     "; fewer threads (-j) or more memory may let it run"},
-};
-
-class ShortOfMemory : public testing::TestWithParam<Shortage> {};
-
-TEST_P(ShortOfMemory, IsOneErrorLineWorthARetry) {
-    const Shortage& c = GetParam();
-    GameDir dir;
-    Outcome outcome = find(dir, c.args, {PRLIMIT, c.limit});
-    EXPECT_EQ(outcome.signal, 0) << "not ended by an uncaught exception";
-    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
-    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
-    EXPECT_FALSE(dir.exists("found.txt"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Limits, ShortOfMemory, testing::ValuesIn(SHORTAGES),
-                         [](const testing::TestParamInfo<Shortage>& info) { return info.param.tag; });
 
 // --- Stop signals before the search --------------------------------------------------------
 
