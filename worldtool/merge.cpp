@@ -8,8 +8,14 @@
 #include "worldtool/shardfile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <sched.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +51,47 @@ std::string listed(const std::vector<std::pair<int64_t, int64_t>>& runs) {
             text += (last == first + 1 ? ", " : " to ") + std::to_string(last);
     }
     return text;
+}
+
+// One shard's output as readShardFile gives it: the file, or what is wrong with it.
+struct ReadShard {
+    std::optional<ShardFile> file;
+    std::string problem;
+};
+
+// Reads the files on as many threads as this process may use, since each of their match lines is
+// held to its seed's world (about a microsecond a line); the results in the order of `paths`.
+std::vector<ReadShard> readShardFiles(const std::vector<std::string>& paths) {
+    std::vector<ReadShard> read(paths.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex guard;
+    auto work = [&] {
+        try {
+            for (size_t i; (i = next++) < paths.size();)
+                read[i].file = readShardFile(paths[i], read[i].problem);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(guard);
+            failure = std::current_exception();
+            next = paths.size();
+        }
+    };
+    cpu_set_t cores;
+    size_t usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<size_t>(CPU_COUNT(&cores)) : 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min(usable, paths.size()); t++) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads read the same files
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return read;
 }
 
 // Whether the files, all of one search, hold each of its shards once. Logs every gap and double.
@@ -104,12 +151,13 @@ int mergeCommand(int argc, char** argv, FILE* out) {
     }
     std::vector<ShardFile> files;
     bool fit = true;
-    for (const std::string& path : paths) {
-        std::string wrong;
-        std::optional<ShardFile> file = readShardFile(path, wrong);
+    std::vector<ReadShard> read = readShardFiles(paths);
+    for (size_t i = 0; i < paths.size(); i++) {
+        const std::string& path = paths[i];
+        std::optional<ShardFile>& file = read[i].file;
         fit = fit && file;
         if (!file) {
-            problem(wrong);
+            problem(read[i].problem);
             continue;
         }
         if (!files.empty() && file->shard.search() != files.front().shard.search()) {
