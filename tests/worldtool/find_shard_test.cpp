@@ -101,6 +101,42 @@ TEST(FindOutput, ReplacesTheFileAsAWholeAndLeavesNoTemporary) {
     EXPECT_EQ(entries, std::vector<std::string>{"found.txt"});
 }
 
+struct ThroughCase {
+    const char* tag;
+    std::vector<std::string> more; // beside -o
+    bool toStandardOutput;         // -o -, else -o a symlink to a file elsewhere
+};
+
+const ThroughCase THROUGH[] = {
+    {"StandardOutput", {}, true},
+    {"StandardOutputWithACheckpoint", {"--checkpoint", "search.checkpoint"}, true},
+    {"ASymlink", {}, false},
+    {"ASymlinkWithACheckpoint", {"--checkpoint", "search.checkpoint"}, false},
+};
+
+class FindOutputWrittenThrough : public testing::TestWithParam<ThroughCase> {};
+
+// Standard output and a symlink take the results once the search is done, as the shell's ">"
+// would write them: the matches wait in a file of their own until then.
+TEST_P(FindOutputWrittenThrough, TakesTheResultsOnceTheSearchIsDone) {
+    const ThroughCase& c = GetParam();
+    GameDir dir;
+    dir.write("elsewhere/found.txt", "an older search\n");
+    std::filesystem::create_symlink(dir / "elsewhere/found.txt", dir / "link.txt");
+    Outcome written = find(dir, {"--lakes", "2", "--shard", "1/2"}, 0, 1999,
+                           std::vector<std::string>{"-o", c.toStandardOutput ? "-" : "link.txt"} + c.more);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    std::string whole = find(dir, {"--lakes", "2", "--shard", "1/2"}, 0, 1999).out;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(c.toStandardOutput ? written.out : dir.read("elsewhere/found.txt"), whole);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt")) << "written through, not replaced";
+    EXPECT_FALSE(dir.exists("search.checkpoint"));
+    EXPECT_FALSE(dir.exists(".search.checkpoint.matches"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FindOutputWrittenThrough, testing::ValuesIn(THROUGH),
+                         [](const testing::TestParamInfo<ThroughCase>& info) { return info.param.tag; });
+
 TEST(FindOutput, AWriteThatFailsIsWorthARetry) {
     GameDir dir;
     Outcome failed = find(dir, {"--lakes", "3"}, 0, 99, {"-o", "no-such-dir/found.txt"});
