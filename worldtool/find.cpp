@@ -79,12 +79,12 @@ const char* const HELP =
     "resume. Ranges split cleanly: the searches of A to M and of M+1 to B print exactly the lines of\n"
     "the search of A to B.\n\n"
     "Exit status:\n"
-    "  0    the range searched, or the limit reached, and the results written\n"
-    "  1    worth a retry, which resumes from the checkpoint: a file could not be read or\n"
-    "       written (the checkpoint, its matches file, -o, standard output), another search\n"
-    "       was using the checkpoint or the output, or memory or threads ran out\n"
-    "  2    a mistake that a retry cannot mend: the command line (one file given for two of\n"
-    "       its files), the node list, a checkpoint of another search or a damaged one\n"
+    "  0  the range searched, or the limit reached, and the results written\n"
+    "  1  worth a retry, which resumes from the checkpoint: a file could not be read or written (the\n"
+    "     checkpoint, its matches file, -o, standard output), another search was using the checkpoint\n"
+    "     or the output, or memory or threads ran out\n"
+    "  2  a mistake that a retry cannot mend: the command line (one file given for two of its files),\n"
+    "     the node list, a checkpoint of another search or a damaged one\n"
     "  130  stopped by SIGINT (Ctrl-C), once the checkpoint is written\n"
     "  143  stopped by SIGTERM, once the checkpoint is written\n";
 

@@ -34,11 +34,10 @@ const char* const HELP =
     "and nothing is printed.\n\n"
     "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n\n"
     "Exit status:\n"
-    "  0    merged, and the matches written\n"
-    "  1    the files do not make one search: one cannot be read, lacks its shard line or holds a\n"
-    "       line that is not its search's, or they are of other searches, or a shard is missing\n"
-    "       or given twice\n"
-    "  2    a mistake on the command line (MERGED is one of the files), or MERGED cannot be written\n";
+    "  0  merged, and the matches written\n"
+    "  1  the files do not make one search: one cannot be read, lacks its shard line or holds a line\n"
+    "     that is not its search's, or they are of other searches, or a shard is missing or given twice\n"
+    "  2  a mistake on the command line (MERGED is one of the files), or MERGED cannot be written\n";
 
 void problem(const std::string& message) { log(std::string(COMMAND) + ": " + message, LOG_ERROR); }
 

@@ -151,15 +151,18 @@ TEST(FindOutput, AWriteThatFailsIsWorthARetry) {
 // The README's table of each command's exit statuses, row for row the one its --help prints.
 struct StatusTable {
     const char* command;
-    const char* section; // the README's heading above the table
 };
 
-const StatusTable STATUS_TABLES[] = {{"find", "## Searching on many machines"}, {"merge", "`worldtool merge FILE...`"}};
+const StatusTable STATUS_TABLES[] = {{"find"}, {"merge"}};
 
-// "STATUS MEANING" for each row of the first table after `section`, its cells' markup dropped.
-std::vector<std::string> readmeRows(const std::string& readme, const std::string& section) {
+// "STATUS MEANING" for each row of the README's table headed "| `worldtool COMMAND` | Meaning |",
+// its cells' markup dropped.
+std::vector<std::string> readmeRows(const std::string& readme, const std::string& command) {
     std::vector<std::string> rows;
-    std::istringstream lines(readme.substr(readme.find(section)));
+    size_t heading = readme.find("\n| `worldtool " + command + "` | Meaning |\n");
+    if (heading == std::string::npos)
+        return rows;
+    std::istringstream lines(readme.substr(heading + 1));
     bool inTable = false;
     for (std::string line; std::getline(lines, line);) {
         std::smatch row;
@@ -173,8 +176,8 @@ std::vector<std::string> readmeRows(const std::string& readme, const std::string
     return rows;
 }
 
-// The same from --help: "Exit status:", then each status and its meaning, continued on lines
-// indented further.
+// The same from --help: "Exit status:", then "  N  meaning" each, a long meaning continued on
+// lines indented under it.
 std::vector<std::string> helpRows(const std::string& help) {
     std::vector<std::string> rows;
     std::istringstream lines(help.substr(help.find("Exit status:\n") + 13));
@@ -198,7 +201,7 @@ TEST_P(ExitStatuses, AreTheSameInTheReadmeAsInTheHelp) {
     ASSERT_EQ(help.exitCode, 0);
     std::vector<std::string> fromHelp = helpRows(help.out);
     ASSERT_GE(fromHelp.size(), 3u) << help.out;
-    EXPECT_EQ(readmeRows(readFile(README), GetParam().section), fromHelp);
+    EXPECT_EQ(readmeRows(readFile(README), GetParam().command), fromHelp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExitStatuses, testing::ValuesIn(STATUS_TABLES),
