@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Debian 12 packages: toolchain, the programs' libraries, the test and benchmark frameworks,
+# Debian 12 packages: toolchain, the programs' libraries (zlib for the CRC-32 of find's
+# checkpoints), the test and benchmark frameworks,
 # the Lua interpreter for the mod script, a virtual display with software OpenGL for the viewer's
 # tests, clang with its fuzzing runtime for the fuzz targets, the schedulers whose recipes the
 # cluster tests run (GNU parallel, and Slurm with its authentication service munge), emscripten for
@@ -15,7 +16,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   lua5.4
   freeglut3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
-  libpng-dev libx11-dev
+  libpng-dev libx11-dev zlib1g-dev
   # the text of render's legend: pango and cairo, and fonts for names in any script (DejaVu, and
   # WenQuanYi Micro Hei for Han, kana and Hangul)
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei

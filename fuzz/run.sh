@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
-TARGETS=(nodelist map world)
+TARGETS=(nodelist map world checkpoint shardfile pagematches)
 
 # The fuzz targets need neither the world page nor its WebAssembly.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_FUZZ=ON -DQUILLONMARSH_PAGE=OFF \
@@ -57,7 +57,7 @@ fuzz_target() {
     status=1
     grep -E '^ERROR|^==[0-9]+==ERROR|^SUMMARY|ERROR\[FUZZ\]|Test unit written' "$log" | head -n 10
   fi
-  printf '%-10s %12s executions %8s/s  %5s work corpus files  %s\n' "$target" "${execs:-?}" "${rate:-?}" \
+  printf '%-12s %12s executions %8s/s  %5s work corpus files  %s\n' "$target" "${execs:-?}" "${rate:-?}" \
     "$(find "$work" -type f | wc -l)" "$result" >"$BUILD_DIR/fuzz-$target.result"
   return "$status"
 }

@@ -15,7 +15,9 @@
 namespace {
 
 const char* const SANDBOX_DIRS[] = {"tmp", "world"};
-const char* const SANDBOX_FILES[] = {NODELIST_PATH, MAP_PATH};
+// The files the cases write their inputs to (cases.h, findcases.h).
+const char* const SANDBOX_FILES[] = {NODELIST_PATH, MAP_PATH, "search.checkpoint", ".search.checkpoint.matches",
+                                     "shard.txt", "found.jsonl"};
 
 std::string sandbox;
 int console = -1;

@@ -1,5 +1,6 @@
 // The libFuzzer entry points of one fuzz program; the build names its case in FUZZ_CASE.
 #include "fuzz/cases.h"
+#include "fuzz/findcases.h"
 #include "fuzz/sandbox.h"
 
 #include <cstddef>

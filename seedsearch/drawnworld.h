@@ -114,5 +114,6 @@ DrawnWorld drawWorld(Draws& draws, OreHits& hits) {
     return finishWorld(draws, relief, hits);
 }
 
-// The world of `seed` as server makes it, from the stream.
+// The world of `seed` as server makes it, from the stream: its figures in about a microsecond, for
+// checking a match line read back against its seed.
 DrawnWorld worldOfSeed(int32_t seed);

@@ -23,6 +23,8 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANI
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$FLAGS" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
-# A sanitized build leaves out the tests that drive a browser or start schedulers, and the test of
-# a build without the page (tests/CMakeLists.txt): the other tests run the same programs here.
+# A sanitized build leaves out the tests that drive a browser or start schedulers, the test of a
+# build without the page (tests/CMakeLists.txt), and find's searches under address-space limits,
+# smaller than the address space the sanitizers reserve (tests/worldtool/CMakeLists.txt): the other
+# tests run the same programs here.
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

@@ -1,24 +1,48 @@
-// The checkpoint of a search: which search it is, how far it got, and the match lines found so
-// far, kept in one file that is replaced as a whole (a temporary file and a rename), so that a
-// search killed at any moment leaves the previous checkpoint or the new one, never a torn one.
-//   worldtool find checkpoint 1
+// The checkpoint of a search: which search it is, how far it got, and what its matches file
+// (matchesFileOf the checkpoint's path) held at that point, in one small file that is replaced as
+// a whole (a temporary file and a rename), so that a search killed at any moment leaves the
+// previous checkpoint or the new one, never a torn one. Its last line is the CRC-32 of the lines
+// before it, so that a checkpoint changed by hand or damaged is told from one find wrote.
+//   worldtool find checkpoint 2
 //   search --lakes 2 --from 0 --to 9999 --shard 1/4 --json
 //   next 3072
-//   {"seed":2507,"lakes":2,"trees":3,"ore":9,"longest_flat":6}
+//   matches 12
+//   bytes 700
+//   crc32 1a2b3c4d
+//   closed no
+//   check 5e6f7a8b
+// Checkpoints that find wrote before the matches had a file of their own (version 1) hold the
+// match lines themselves after the line "next", and no figures or check: they are still read.
 #pragma once
 
+#include "worldtool/matchfile.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct Checkpoint {
     std::string search; // the search's command line, in find's own words; only that search may resume
     int64_t next;       // every seed of the search before this one has been searched
-    std::string lines;  // the match lines found up to there, as printed, each with its line feed
+    Kept kept;          // what the matches file held, the matches of the seeds before `next`
+    bool closed;        // the matches file ended with the line that ends the output (the shard line)
 };
 
 std::string formatCheckpoint(const Checkpoint& checkpoint);
 
-// What a checkpoint file's text holds, when it has the checkpoint's form; the lines are
-// taken as they stand, for the caller to check against its search.
-std::optional<Checkpoint> readCheckpoint(const std::string& text);
+// What a checkpoint file starts with: a whole checkpoint of this version, or the first lines of
+// one of version 1, whose match lines follow from `linesAt` on (their `kept` left at zero).
+struct CheckpointHead {
+    int version; // 1 or 2
+    Checkpoint checkpoint;
+    size_t linesAt;
+};
+
+// The most bytes a checkpoint's head takes: its search line is find's own options, and short.
+constexpr size_t MAX_CHECKPOINT_HEAD = 4096;
+
+// The head of a checkpoint file from its first bytes (at most MAX_CHECKPOINT_HEAD of them are
+// looked at), when they have the checkpoint's form; nothing for any other text.
+std::optional<CheckpointHead> readCheckpointHead(std::string_view text);

@@ -22,13 +22,6 @@ const char* const GAME_DIRECTORY_NEEDED = ": worldtool must run in the game dire
 // The help's lines are at most this wide.
 constexpr size_t HELP_WIDTH = 98;
 
-bool namesStandardOutput(const std::string& path) {
-    for (const char* name : STANDARD_OUTPUT_NAMES)
-        if (path == name)
-            return true;
-    return false;
-}
-
 int writeTo(FILE* out, const std::string& content) {
     errno = 0;
     if (std::fwrite(content.data(), 1, content.size(), out) != content.size() || std::fflush(out) != 0)
@@ -37,6 +30,13 @@ int writeTo(FILE* out, const std::string& content) {
 }
 
 } // namespace
+
+bool namesStandardOutput(const std::string& path) {
+    for (const char* name : STANDARD_OUTPUT_NAMES)
+        if (path == name)
+            return true;
+    return false;
+}
 
 void startGame() { GameInit(WORLDTOOL_LABEL); }
 

@@ -16,11 +16,12 @@ constexpr const char* RESULTS_STREAM = "standard output";
 // Exit statuses: a check that finds a difference or a deviation (or shards that do not fit
 // together) answers 1, a failure 2. find, run by schedulers that retry, tells the failures apart:
 // 1 for a file that could not be read or written, which a retry may mend, 2 for a mistake, and
-// the shell's 128 + N once stop signal N is handled.
+// the shell's 128 + N once stop signal N is handled. STATUS_DIFFERENT and STATUS_RETRY are both 1
+// by design: no command answers both, the checks (info, diff, merge) the one, find the other.
 constexpr int STATUS_OK = 0;
-constexpr int STATUS_DIFFERENT = 1;
+constexpr int STATUS_DIFFERENT = 1; // info, diff, merge: the files are not as they should be
 constexpr int STATUS_FAILED = 2;
-constexpr int STATUS_RETRY = 1;
+constexpr int STATUS_RETRY = 1;     // find: a failure that a run again may mend
 
 // One exit status of a command and what it means. Each command keeps the list of its own, which
 // its help shows and the README's table of the command holds word for word.
@@ -59,6 +60,9 @@ bool readMap(const std::string& command, const std::string& path, Map& map);
 // symlink, straight through; a regular file, or a new one, replaced as a whole. On failure logs
 // one ERROR line for `command` and returns false.
 bool writeOutput(const std::string& command, const std::string& path, const std::string& content, FILE* out);
+
+// Whether an -o path names standard output: "-", or one of the names of descriptor 1.
+bool namesStandardOutput(const std::string& path);
 
 // How a log line names where writeOutput wrote.
 std::string outputName(const std::string& path);

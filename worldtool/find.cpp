@@ -1,30 +1,40 @@
 // worldtool find: a search of a range of seeds for worlds with given features, on every core. In
-// three parts: the command line parsed into a request, the search run (in stretches of a few
-// seconds when a checkpoint is kept, which is written between them), and its report (the matches,
-// the progress line on a terminal, the results written, and the line that tells how it ended).
+// four parts: the command line parsed into a request, the files it keeps (a checkpoint and the
+// matches file its matches go into as they are found, so that memory stays flat), the search run
+// (in stretches of a few seconds when a checkpoint is kept, which is written between them), and
+// its report (the matches, the progress line on a terminal, the results put where -o says, and
+// the line that tells how it ended).
 #include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
-#include "core/readfile.h"
 #include "core/replacefile.h"
 #include "worldtool/checkpoint.h"
 #include "worldtool/commands.h"
-#include "worldtool/matchline.h"
+#include "seedsearch/matchline.h"
+#include "worldtool/matchfile.h"
 #include "worldtool/options.h"
+#include "worldtool/outputfile.h"
+#include "worldtool/resume.h"
+#include "worldtool/samefile.h"
 #include "worldtool/search.h"
 #include "worldtool/shard.h"
 #include "worldtool/shardline.h"
 #include "worldtool/stopsignals.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <sched.h>
 #include <stdio_ext.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <system_error>
 #include <unistd.h>
-#include <variant>
+#include <vector>
 
 namespace {
 
@@ -35,6 +45,10 @@ constexpr auto TICK = std::chrono::milliseconds(50); // how soon a stop signal i
 constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(500);
 constexpr auto CHECKPOINT_EVERY = std::chrono::seconds(5);
 const char* const CLEAR_LINE = "\r\x1b[K";
+const char* const PROGRESS_SEPARATOR = ", ";
+// Where a search whose results go to standard output or through a file keeps its matches until
+// they are written, without a checkpoint to keep them beside.
+const char* const DEFAULT_TEMPORARY_DIRECTORY = "/tmp";
 
 const char* const HELP =
     "usage: worldtool find [--lakes N] [--trees N] [--min-ore N] [--longest-flat N]\n"
@@ -54,18 +68,32 @@ const char* const HELP =
     "  --limit K          stop after K matches (not with --shard)\n"
     "  --json             JSON Lines: one object per match\n"
     "  -o, --output FILE  write the results to FILE once the search is done, as a whole (a regular\n"
-    "                     file through a temporary and a rename); a search stopped early leaves it\n"
-    "  --checkpoint FILE  keep the position reached and the matches so far in FILE, every 5 seconds\n"
-    "                     and on SIGTERM or SIGINT; the same command run again resumes from it, and\n"
-    "                     it is removed once the results are written\n\n"
+    "                     file by a rename of the file they went into as they were found); a\n"
+    "                     search stopped early leaves it as it was\n"
+    "  --checkpoint FILE  keep the position reached in FILE, and the matches so far in its matches\n"
+    "                     file .FILE.matches beside it, every 5 seconds and on SIGTERM or SIGINT;\n"
+    "                     the same command run again resumes from it, and both are removed once\n"
+    "                     the results are written\n\n"
     "While standard error is a terminal a progress line shows there. SIGINT (Ctrl-C) or SIGTERM\n"
     "stops the search: without -o the matches found are printed, and the last log line tells how to\n"
     "resume. Ranges split cleanly: the searches of A to M and of M+1 to B print exactly the lines of\n"
-    "the search of A to B.\n"
-    "Exit status: 0 when the range was searched or the limit reached; 1 when a file could not be read\n"
-    "or written, a failure worth a retry; 2 on a mistake a retry cannot mend (the command line, the\n"
-    "node list, a checkpoint of another search or a damaged one); 130 after SIGINT and 143 after\n"
-    "SIGTERM, once the checkpoint is written.\n";
+    "the search of A to B.\n";
+
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "the range searched, or the limit reached, and the results written"},
+    {STATUS_RETRY, "worth a retry, which resumes from the checkpoint: a file could not be read or written (the "
+                   "checkpoint, its matches file, -o, standard output), another search was using the checkpoint or "
+                   "the output, or memory or threads ran out"},
+    {STATUS_FAILED, "a mistake that a retry cannot mend: the command line (one file given for two of its files), the "
+                    "node list, a checkpoint of another search or a damaged one"},
+    {128 + SIGINT, "stopped by SIGINT (Ctrl-C), once the checkpoint is written"},
+    {128 + SIGTERM, "stopped by SIGTERM, once the checkpoint is written"},
+};
+
+std::string temporaryDirectory() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : DEFAULT_TEMPORARY_DIRECTORY;
+}
 
 int usableCores() {
     cpu_set_t cores;
@@ -95,6 +123,23 @@ struct Request {
     bool json = false;
     std::string output;     // -o, or "" for the results on standard output as they are found
     std::string checkpoint; // "" for none
+
+    // Whether the matches are printed on standard output as they are found.
+    bool printsAsFound() const { return output.empty(); }
+    // Whether the matches go into a matches file as they are found: for the checkpoint, or for
+    // the -o file, which takes them once the search is done.
+    bool keepsMatches() const { return !output.empty() || !checkpoint.empty(); }
+    // The matches file's path: beside the checkpoint, else beside the -o file it will become;
+    // "" for one of no name, for results that go to standard output or through a file.
+    std::string matchesPath;
+
+    // How an error line names the matches file: a checkpoint's by its name, the temporary of a
+    // replaced -o file as that file, one of no name by its directory.
+    std::string matchesName() const {
+        if (!checkpoint.empty())
+            return matchesPath;
+        return matchesPath.empty() ? temporaryDirectory() + "/" : outputName(output);
+    }
 
     // The search in find's own words, which a checkpoint must repeat to be resumed from.
     std::string words() const {
@@ -137,7 +182,8 @@ std::optional<int> parse(int argc, char** argv, FILE* out, Request& request) {
         {"--checkpoint", nullptr, true, pathValue(COMMAND, "--checkpoint", request.checkpoint)},
     };
     std::vector<std::string> positional;
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0),
+                                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return status;
     if (from > to) {
         usageError(COMMAND, "--from " + std::to_string(from) + " lies after --to " + std::to_string(to));
@@ -165,30 +211,52 @@ std::optional<int> parse(int argc, char** argv, FILE* out, Request& request) {
     criteria.minOre = static_cast<int>(ore);
     criteria.longestFlat = static_cast<int>(flat);
     request.plan = {seeds.first, seeds.last, criteria, static_cast<int>(threads), limit};
+    if (!request.checkpoint.empty())
+        request.matchesPath = matchesFileOf(request.checkpoint);
+    else if (!request.output.empty() && replacesOutput(request.output))
+        request.matchesPath = matchesFileOf(request.output);
     return std::nullopt;
 }
 
 // --- Reporting -----------------------------------------------------------------------------
 
-// The matches, printed on `out` as they are found unless they go to an -o file, and kept whole
-// when an -o file or a checkpoint needs them; and the progress line on standard error. Where
-// both are one terminal the progress line is cleared before a match is printed and drawn again
-// after, at the next tick.
+// The width of the terminal on standard error, or 0 where it tells none.
+size_t terminalWidth() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// As many of the parts, in order, as fit in `width` columns, leaving the last column free so that
+// the line never wraps (and so can be cleared whole); the first part alone cut to fit when even
+// it does not. Width 0 is no limit.
+std::string fitted(const std::vector<std::string>& parts, size_t width) {
+    std::string line;
+    for (const std::string& part : parts) {
+        std::string longer = line.empty() ? part : line + PROGRESS_SEPARATOR + part;
+        if (width > 0 && longer.size() >= width)
+            return line.empty() ? longer.substr(0, width - 1) : line;
+        line = longer;
+    }
+    return line;
+}
+
+// The matches, printed on `out` as they are found unless they go to an -o file, and written into
+// the matches file when there is one; and the progress line on standard error. Where both are
+// one terminal the progress line is cleared before a match is printed and drawn again after, at
+// the next tick.
 class Reporter {
 public:
-    Reporter(const Request& request, FILE* out)
-        : out(request.output.empty() ? out : nullptr), json(request.json),
-          keep(!request.output.empty() || !request.checkpoint.empty()),
+    Reporter(const Request& request, FILE* out, MatchFile* matches)
+        : out(request.printsAsFound() ? out : nullptr), json(request.json), kept(matches),
           total(request.plan.to - request.plan.from + 1), shown(isatty(STDERR_FILENO)),
           sharesTerminal(shown && this->out && isatty(fileno(this->out))), start(std::chrono::steady_clock::now()) {}
 
-    // The matches of a checkpoint, found before this run, covering `searched` seeds.
-    void resume(const std::string& lines, int64_t count, int64_t searched) {
-        if (out)
-            std::fputs(lines.c_str(), out);
-        kept = lines;
+    // The matches of a checkpoint, found before this run and in the matches file already: `count`
+    // of them over `searched` seeds, the output's closing line among them when `closed`.
+    void resume(int64_t count, int64_t searched, bool closed) {
         matches = count;
         already = searched;
+        ended = closed;
     }
 
     // On a search thread, one call at a time, in seed order.
@@ -201,8 +269,8 @@ public:
         std::string line = matchLine(match, json);
         if (out)
             std::fputs(line.c_str(), out);
-        if (keep)
-            kept += line;
+        if (kept)
+            kept->append(line);
         matches++;
     }
 
@@ -211,18 +279,22 @@ public:
     bool tick(int64_t searched) {
         std::lock_guard<std::mutex> lock(mutex);
         flush(); // matches show within a tick, without a write for each
+        bool writing = printError == 0 && (!kept || kept->error() == 0);
         auto now = std::chrono::steady_clock::now();
         bool due = now - last >= PROGRESS_EVERY || (everDrawn && !drawn);
         if (!shown || !due)
-            return printError == 0;
+            return writing;
         last = now;
         double seconds = std::chrono::duration<double>(now - start).count();
         double rate = (searched - already) / seconds;
         std::string left = rate > 0 ? duration((total - searched) / rate) : "?";
-        std::fprintf(stderr, "\r%5.1f%% done, %.0f seeds/s, %s, %s left\x1b[K", 100.0 * searched / total, rate,
-                     counted(matches, "match", "matches").c_str(), left.c_str());
+        char done[16], speed[32];
+        std::snprintf(done, sizeof done, "%5.1f%% done", 100.0 * searched / total);
+        std::snprintf(speed, sizeof speed, "%.0f seeds/s", rate);
+        std::string line = fitted({done, speed, counted(matches, "match", "matches"), left + " left"}, terminalWidth());
+        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
         drawn = everDrawn = true;
-        return printError == 0;
+        return writing;
     }
 
     // Whether every match printed has been written; after a failure, logged here, the rest are
@@ -237,19 +309,22 @@ public:
         return false;
     }
 
-    // The line that ends the output of a shard searched whole, printed after the matches.
-    std::string endShard(const Request& request) {
-        std::string line = formatShardLine({request.json, request.json ? criteriaJson(request.plan.criteria)
-                                                                       : criteriaOptions(request.plan.criteria),
-                                            request.range, *request.shard, matches});
+    // The line that ends the output of a shard searched whole, after the matches: printed, and
+    // written into the matches file, unless a resumed checkpoint held it already.
+    void endShard(const Request& request) {
+        if (ended)
+            return;
+        std::string line = shardLineAfter(request, matches);
         if (out)
             std::fputs(line.c_str(), out);
-        return line;
+        if (kept)
+            kept->append(line);
+        ended = true;
     }
 
     int64_t found() const { return matches; }
-    // The match lines found, when they are kept.
-    const std::string& results() const { return kept; }
+    // Whether the output's closing line, where it has one, is written.
+    bool closed() const { return ended; }
 
     // The progress line cleared, and the outcome in one log line. A search stopped before its
     // end says `why` and what follows in `after`.
@@ -266,14 +341,15 @@ public:
         switch (outcome.end) {
         case SearchOutcome::COMPLETE:
             log("Searched " + shard + "the " + counted(plan.to - plan.from + 1, "seed", "seeds") + " from " + from +
-                " to " + last + ": " + found);
+                " to " + last + ": " + found + after);
             break;
         case SearchOutcome::LIMIT:
             if (outcome.last == plan.to)
-                log("Stopped at the limit of " + found + " at seed " + last + ", the last of the range: every seed searched");
+                log("Stopped at the limit of " + found + " at seed " + last + ", the last of the range: every seed searched" +
+                    after);
             else
                 log("Stopped at the limit of " + found + ", after seed " + last + "; resume with --from " +
-                    std::to_string(outcome.last + 1));
+                    std::to_string(outcome.last + 1) + after);
             break;
         case SearchOutcome::STOPPED:
             if (outcome.last < plan.from)
@@ -284,33 +360,100 @@ public:
         }
     }
 
+    // The shard line of the request's shard holding `count` matches, with its line feed.
+    static std::string shardLineAfter(const Request& request, int64_t count) {
+        const Criteria& criteria = request.plan.criteria;
+        return formatShardLine({request.json, request.json ? criteriaJson(criteria) : criteriaOptions(criteria),
+                                criteria, request.range, *request.shard, count});
+    }
+
 private:
     void flush() {
         if (out && printError == 0 && (std::fflush(out) != 0 || std::ferror(out)))
             printError = errno ? errno : EIO;
     }
 
-    std::mutex mutex; // between the search thread that prints matches and the ticking thread
-    FILE* const out;  // where matches are printed as they come, or null
+    std::mutex mutex;       // between the search thread that prints matches and the ticking thread
+    FILE* const out;        // where matches are printed as they come, or null
     const bool json;
-    const bool keep;
+    MatchFile* const kept;  // where matches are written as they come, or null
     const int64_t total;
     const bool shown;
     const bool sharesTerminal;
     const std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point last = start;
-    std::string kept;
     int64_t matches = 0;
     int64_t already = 0;    // seeds searched before this run
+    bool ended = false;     // the shard line is written
     int printError = 0;     // why printing the matches failed, once it has
     bool drawn = false;     // the progress line is on the screen now
     bool everDrawn = false; // it has been since the search began
 };
 
-// --- The checkpoint ------------------------------------------------------------------------
+// --- The files -----------------------------------------------------------------------------
 
-bool saveCheckpoint(const Request& request, const Reporter& reporter, int64_t next) {
-    int error = replaceFile(request.checkpoint, formatCheckpoint({request.words(), next, reporter.results()}));
+// The files a run writes, each as its command line names it, for the check that they are apart.
+std::vector<NamedFile> writtenFiles(const Request& request, FILE* out) {
+    std::vector<NamedFile> files;
+    if (!request.output.empty() && !namesStandardOutput(request.output))
+        files.push_back({"-o " + request.output, request.output});
+    if (!request.checkpoint.empty())
+        files.push_back({"--checkpoint " + request.checkpoint, request.checkpoint});
+    if (!request.matchesPath.empty())
+        files.push_back({"the matches file " + request.matchesPath, request.matchesPath});
+    if (request.printsAsFound() || namesStandardOutput(request.output))
+        files.push_back({"standard output", "", fileno(out)});
+    return files;
+}
+
+// The search a checkpoint must belong to.
+SavedSearch savedSearch(const Request& request) {
+    SavedSearch saved{request.words(), request.json, {request.plan.from, request.plan.to}, request.plan.criteria,
+                      request.plan.limit, nullptr};
+    if (request.shard)
+        saved.closing = [&request](int64_t count) { return Reporter::shardLineAfter(request, count); };
+    return saved;
+}
+
+// Opens the matches file: the one the checkpoint or the -o file names, or one of no name in the
+// temporary directory. On failure logs it, naming the file the command line named, and returns
+// the status to end with.
+std::optional<int> openMatches(const Request& request, MatchFile& matches) {
+    std::string path = request.matchesPath;
+    int error = 0;
+    if (path.empty()) {
+        error = matches.openUnnamed(temporaryDirectory());
+    } else {
+        bool made = false;
+        error = matches.open(path, made);
+        // Without a checkpoint, the file is this run's alone; with one, it is the checkpoint's,
+        // unless this run made it and ends before it writes the checkpoint.
+        if (error == 0 && (request.checkpoint.empty() || made))
+            matches.removeWhenClosed();
+    }
+    std::string named = !request.checkpoint.empty() ? request.checkpoint : request.matchesName();
+    if (error == EWOULDBLOCK) {
+        std::string option = request.checkpoint.empty() ? "-o " : "--checkpoint ";
+        log(std::string(COMMAND) + ": another search is using " + option + named + " now (it holds " + path +
+                "); let it end, or stop it, before running this one",
+            LOG_ERROR);
+        return STATUS_RETRY;
+    }
+    if (error) {
+        log(std::string(COMMAND) + ": " + writeFailure(named, error), LOG_ERROR);
+        return STATUS_RETRY;
+    }
+    return std::nullopt;
+}
+
+// The matches file flushed to disk, then the checkpoint that records it, `closed` when the
+// matches file ends with the output's closing line. Whether both were written; logs a failure.
+bool saveCheckpoint(const Request& request, MatchFile& matches, int64_t next, bool closed) {
+    if (int error = matches.sync()) {
+        log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), error), LOG_ERROR);
+        return false;
+    }
+    int error = replaceFile(request.checkpoint, formatCheckpoint({request.words(), next, matches.kept(), closed}));
     if (error)
         log(std::string(COMMAND) + ": " + writeFailure(request.checkpoint, error), LOG_ERROR);
     return error == 0;
@@ -318,42 +461,41 @@ bool saveCheckpoint(const Request& request, const Reporter& reporter, int64_t ne
 
 // Takes up the checkpoint, if there is one yet: the seed to search from, or the status the
 // command ends with at once.
-std::variant<int64_t, int> resume(const Request& request, Reporter& reporter) {
-    const SearchPlan& plan = request.plan;
+std::optional<int> takeUp(const Request& request, MatchFile& matches, Reporter& reporter, FILE* out, int64_t& next) {
     const std::string& path = request.checkpoint;
-    std::string text;
-    int error = readFile(path, [&](const char* data, size_t size) { text.append(data, size); });
-    if (error == ENOENT)
-        return plan.from;
-    if (error) {
-        log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
+    Resumed resumed = resume(savedSearch(request), path, matches);
+    switch (resumed.end) {
+    case Resumed::FRESH:
+        return std::nullopt;
+    case Resumed::REFUSED:
+        log(std::string(COMMAND) + ": " + resumed.problem, LOG_ERROR);
+        return STATUS_FAILED;
+    case Resumed::FAILED:
+        log(std::string(COMMAND) + ": " + resumed.problem, LOG_ERROR);
         return STATUS_RETRY;
+    case Resumed::STOPPED:
+        log("Interrupted while reading checkpoint " + path +
+            ", before any seed was searched; it is left as it was, and the same command run again resumes from it");
+        return statusAfter(StopSignals::received());
+    case Resumed::RESUMED:
+        break;
     }
-    std::optional<Checkpoint> checkpoint = readCheckpoint(text);
-    if (checkpoint && checkpoint->search != request.words()) {
-        log(std::string(COMMAND) + ": checkpoint " + path + " belongs to another search (" + checkpoint->search +
-                ") than this one (" + request.words() + "); give another path, or remove it to search anew",
-            LOG_ERROR);
-        return STATUS_FAILED;
-    }
-    std::string problem;
-    std::optional<int64_t> count;
-    if (checkpoint && checkpoint->next >= plan.from && checkpoint->next <= plan.to + 1)
-        count = countMatchLines(checkpoint->lines, request.json, {plan.from, checkpoint->next - 1}, problem);
-    if (!count || (plan.limit > 0 && *count > plan.limit)) {
-        log(std::string(COMMAND) + ": checkpoint " + path + " is damaged" +
-                (problem.empty() ? "" : " (its match line " + problem + ")") + "; remove it to search anew",
-            LOG_ERROR);
-        return STATUS_FAILED;
-    }
-    reporter.resume(checkpoint->lines, *count, checkpoint->next - plan.from);
-    std::string reached = checkpoint->next == plan.from
-                              ? "no seed searched yet"
-                              : "every seed from " + std::to_string(plan.from) + " to " +
-                                    std::to_string(checkpoint->next - 1) + " searched, " +
-                                    counted(*count, "match", "matches");
+    const SearchPlan& plan = request.plan;
+    // Matches printed as they are found are printed again: the output of a run stopped before
+    // is not this run's.
+    if (request.printsAsFound())
+        if (int error = placeResults(matches, "-", false, out)) {
+            log(std::string(COMMAND) + ": " + writeFailure(RESULTS_STREAM, error), LOG_ERROR);
+            return STATUS_RETRY;
+        }
+    reporter.resume(resumed.matches, resumed.next - plan.from, resumed.closed);
+    next = resumed.next;
+    std::string reached = next == plan.from ? "no seed searched yet"
+                                            : "every seed from " + std::to_string(plan.from) + " to " +
+                                                  std::to_string(next - 1) + " searched, " +
+                                                  counted(resumed.matches, "match", "matches");
     log("Resuming from checkpoint " + path + ": " + reached);
-    return checkpoint->next;
+    return std::nullopt;
 }
 
 // --- Running -------------------------------------------------------------------------------
@@ -362,12 +504,13 @@ std::variant<int64_t, int> resume(const Request& request, Reporter& reporter) {
 struct RunEnd {
     SearchOutcome outcome;
     int signal = 0;                // the stop signal, when one stopped it
-    bool checkpointFailed = false; // the checkpoint could not be written
+    bool checkpointFailed = false; // the checkpoint (or the matches file before it) could not be written
+    bool matchesFailed = false;    // a write into the matches file failed
 };
 
 // The search from seed `next` until its end, the limit, a stop signal or a failed write; with a
 // checkpoint, in stretches that each end with the checkpoint written.
-RunEnd run(const Request& request, int64_t next, Reporter& reporter) {
+RunEnd run(const Request& request, int64_t next, Reporter& reporter, MatchFile& matches) {
     const SearchPlan& plan = request.plan;
     bool checkpointed = !request.checkpoint.empty();
     RunEnd end;
@@ -384,30 +527,32 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter) {
         stretch.from = next;
         stretch.limit = plan.limit > 0 ? plan.limit - reporter.found() : 0;
         auto stretchEnd = std::chrono::steady_clock::now() + CHECKPOINT_EVERY;
-        bool printing = true;
+        bool writing = true;
         SearchOutcome outcome = search(
             stretch, [&](const Match& match) { reporter.match(match); },
             [&](int64_t searched) {
-                printing = reporter.tick(next - plan.from + searched);
-                return printing && !StopSignals::received() &&
+                writing = reporter.tick(next - plan.from + searched);
+                return writing && !StopSignals::received() &&
                        (!checkpointed || std::chrono::steady_clock::now() < stretchEnd);
             },
             TICK);
         next = outcome.last + 1;
         end.outcome = {outcome.end, reporter.found(), outcome.last};
         end.signal = StopSignals::received();
-        if (outcome.end != SearchOutcome::STOPPED || end.signal || !printing)
+        end.matchesFailed = request.keepsMatches() && matches.error() != 0;
+        if (end.matchesFailed)
+            log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), matches.error()), LOG_ERROR);
+        if (outcome.end != SearchOutcome::STOPPED || end.signal || !writing)
             return end;
-        if (!saveCheckpoint(request, reporter, next)) {
-            end.checkpointFailed = true;
+        if ((end.checkpointFailed = !saveCheckpoint(request, matches, next, false)))
             return end;
-        }
     }
 }
 
-// What follows the line of a search stopped early: where its matches are, and how to go on.
-std::string afterStop(const Request& request, const RunEnd& end, bool printed) {
-    if (end.checkpointFailed)
+// What follows the line of a search stopped early, or of one whose results were not written:
+// where its matches are, and how to go on.
+std::string afterStop(const Request& request, bool failed, bool printed, const SearchOutcome& outcome) {
+    if (!request.checkpoint.empty() && failed)
         return "; run the same command again to resume from the checkpoint written last";
     if (!request.checkpoint.empty())
         return ", kept in checkpoint " + request.checkpoint + "; run the same command again to resume";
@@ -417,50 +562,113 @@ std::string afterStop(const Request& request, const RunEnd& end, bool printed) {
         return ", not all of them printed (with --checkpoint, a search run again resumes)";
     if (request.shard)
         return "; the output lacks its shard line (with --checkpoint, a search run again resumes)";
-    return "; resume with --from " + std::to_string(end.outcome.last + 1);
+    return "; resume with --from " + std::to_string(outcome.last + 1);
+}
+
+// The search's results put where -o says, after the shard line when the search made one: with a
+// checkpoint, which first records the matches file as the whole output, so that a run again
+// after a kill at any moment from here on puts the same file in place. Logs a failure.
+bool placeOutput(const Request& request, MatchFile& matches, const SearchOutcome& outcome, bool closed, FILE* out) {
+    if (int error = matches.sync()) {
+        log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), error), LOG_ERROR);
+        return false;
+    }
+    if (!request.checkpoint.empty() && !saveCheckpoint(request, matches, outcome.last + 1, closed))
+        return false;
+    if (int error = placeResults(matches, request.output, request.checkpoint.empty(), out)) {
+        log(std::string(COMMAND) + ": " + writeFailure(outputName(request.output), error), LOG_ERROR);
+        return false;
+    }
+    return true;
+}
+
+int find(int argc, char** argv, FILE* out) {
+    Request request;
+    if (std::optional<int> status = parse(argc, argv, out, request))
+        return *status;
+    if (std::optional<std::string> shared = sharedFile(writtenFiles(request, out), {})) {
+        log(std::string(COMMAND) + ": " + *shared + ", which would write one over the other; give each a file of its own",
+            LOG_ERROR);
+        return STATUS_FAILED;
+    }
+    startGame();
+    if (int signal = StopSignals::received()) {
+        log("Interrupted during start-up, before any seed was searched");
+        return statusAfter(signal);
+    }
+    if (!haveGeneratorNodes(COMMAND))
+        return STATUS_FAILED;
+    // Checked now, so that an -o that cannot take the results fails before the search, not after.
+    if (!request.output.empty())
+        if (int error = checkOutput(request.output)) {
+            log(std::string(COMMAND) + ": " + writeFailure(outputName(request.output), error), LOG_ERROR);
+            return STATUS_RETRY;
+        }
+    MatchFile matches;
+    if (request.keepsMatches())
+        if (std::optional<int> status = openMatches(request, matches))
+            return *status;
+    Reporter reporter(request, out, request.keepsMatches() ? &matches : nullptr);
+    int64_t next = request.plan.from;
+    if (!request.checkpoint.empty()) {
+        if (std::optional<int> status = takeUp(request, matches, reporter, out, next))
+            return *status;
+        // Written before the search begins, so that a path that cannot take it fails at once.
+        if (!saveCheckpoint(request, matches, next, reporter.closed()))
+            return STATUS_RETRY;
+        matches.keepWhenClosed();
+    } else if (request.keepsMatches()) {
+        // Left by a run of this output killed before its end: this run starts it anew.
+        if (int error = matches.cut(Kept{})) {
+            log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), error), LOG_ERROR);
+            return STATUS_RETRY;
+        }
+    }
+
+    RunEnd end = run(request, next, reporter, matches);
+    const SearchOutcome& outcome = end.outcome;
+    bool failed = end.checkpointFailed || end.matchesFailed;
+    bool done = outcome.end != SearchOutcome::STOPPED && !failed;
+    if (done && outcome.end == SearchOutcome::COMPLETE && request.shard)
+        reporter.endShard(request);
+    bool printed = reporter.printed();
+    // A failed placement leaves the checkpoint it wrote, or the one before: a run again resumes from it.
+    if (printed && done && !request.output.empty() && !placeOutput(request, matches, outcome, reporter.closed(), out)) {
+        failed = true;
+        done = false;
+    }
+    std::string after = printed && done ? "" : afterStop(request, failed, printed, outcome);
+    reporter.finish(request, outcome, end.signal ? "Interrupted" : "Stopped", after);
+    if (failed)
+        return STATUS_RETRY;
+    if (printed && done) {
+        if (request.checkpoint.empty())
+            return end.signal ? statusAfter(end.signal) : STATUS_OK;
+        if (unlink(request.checkpoint.c_str()) != 0 && errno != ENOENT)
+            log(std::string(COMMAND) + ": cannot remove " + request.checkpoint + ": " + std::strerror(errno), LOG_WARNING);
+        matches.remove();
+        return STATUS_OK;
+    }
+    if (request.checkpoint.empty())
+        return printed ? statusAfter(end.signal) : STATUS_RETRY;
+    // Stopped early, or the matches not all printed: the checkpoint keeps what a run again needs.
+    if (!saveCheckpoint(request, matches, outcome.last + 1, reporter.closed()) || !printed)
+        return STATUS_RETRY;
+    return statusAfter(end.signal);
 }
 
 } // namespace
 
 int findCommand(int argc, char** argv, FILE* out) {
-    Request request;
-    if (std::optional<int> status = parse(argc, argv, out, request))
-        return *status;
-    startGame();
-    if (!haveGeneratorNodes(COMMAND))
-        return STATUS_FAILED;
-    Reporter reporter(request, out);
-    int64_t next = request.plan.from;
-    if (!request.checkpoint.empty()) {
-        std::variant<int64_t, int> resumed = resume(request, reporter);
-        if (const int* status = std::get_if<int>(&resumed))
-            return *status;
-        next = std::get<int64_t>(resumed);
-    }
+    // From the very start: a stop while the game starts or a checkpoint is read is one like any other.
     StopSignals signals;
-    // Written before the search begins, so that a path that cannot take it fails at once.
-    if (!request.checkpoint.empty() && !saveCheckpoint(request, reporter, next))
-        return STATUS_RETRY;
-
-    RunEnd end = run(request, next, reporter);
-    const SearchOutcome& outcome = end.outcome;
-    bool done = outcome.end != SearchOutcome::STOPPED;
-    std::string closing = outcome.end == SearchOutcome::COMPLETE && request.shard ? reporter.endShard(request) : "";
-    bool written = reporter.printed();
-    if (written && done && !request.output.empty())
-        written = writeOutput(COMMAND, request.output, reporter.results() + closing, out);
-    reporter.finish(request, outcome, end.signal ? "Interrupted" : "Stopped", afterStop(request, end, written));
-    if (end.checkpointFailed)
-        return STATUS_RETRY;
-    if (request.checkpoint.empty())
-        return !written ? STATUS_RETRY : end.signal ? statusAfter(end.signal) : STATUS_OK;
-    if (written && done) {
-        if (unlink(request.checkpoint.c_str()) != 0 && errno != ENOENT)
-            log(std::string(COMMAND) + ": cannot remove " + request.checkpoint + ": " + std::strerror(errno), LOG_WARNING);
-        return STATUS_OK;
+    try {
+        return find(argc, argv, out);
+    } catch (const std::bad_alloc&) {
+        log(std::string(COMMAND) + ": out of memory; fewer threads (-j) or more memory may let it run", LOG_ERROR);
+    } catch (const std::system_error& error) {
+        log(std::string(COMMAND) + ": " + error.code().message() + "; fewer threads (-j) or more memory may let it run",
+            LOG_ERROR);
     }
-    // Stopped early, or the results not written: the checkpoint keeps what a run again needs.
-    if (!saveCheckpoint(request, reporter, outcome.last + 1) || !written)
-        return STATUS_RETRY;
-    return statusAfter(end.signal);
+    return STATUS_RETRY;
 }

@@ -1,12 +1,27 @@
-// Match lines read back.
+// Match lines read back and checked against their search and their seeds.
 #include "worldtool/matchline.h"
 
+#include "seedsearch/drawnworld.h"
+#include "worldtool/criteriatext.h"
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool sameFigures(const Figures& a, const Figures& b) {
+    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
+}
+
+// The match as the text line shows it, without its line feed.
+std::string shown(const Match& match) {
+    std::string line = matchLine(match, false);
+    line.pop_back();
+    return line;
+}
 
 } // namespace
 
@@ -25,25 +40,50 @@ std::optional<Match> readMatchLine(std::string_view line, bool json) {
     return match;
 }
 
-std::optional<int64_t> countMatchLines(std::string_view lines, bool json, SeedRange seeds, std::string& problem) {
-    int64_t count = 0, previous = seeds.first - 1;
-    for (size_t start = 0; start < lines.size(); count++) {
-        size_t end = lines.find('\n', start);
-        std::optional<Match> match = readMatchLine(lines.substr(start, end - start), json);
-        std::string where = std::to_string(count + 1) + ": ";
-        if (!match) {
-            problem = where + "not a match line of " + (json ? "JSON Lines" : "text") + " output";
+std::string matchProblem(const Match& match, const Criteria& criteria, bool ownFigures) {
+    std::string seed = "seed " + std::to_string(match.seed);
+    if (!criteria.accepts(match.figures))
+        return seed + " does not meet the search's criteria (" + criteriaOptions(criteria) + ")";
+    if (!ownFigures)
+        return "";
+    Match own{match.seed, worldOfSeed(match.seed).figures};
+    if (!sameFigures(own.figures, match.figures))
+        return seed + " is given figures that are not its world's (" + shown(own) + ")";
+    return "";
+}
+
+MatchLines::MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures)
+    : json(json), seeds(seeds), criteria(criteria), ownFigures(ownFigures), previous(seeds.first - 1) {}
+
+std::optional<Match> MatchLines::next(std::string_view line, std::string& problem) {
+    std::optional<Match> match = readMatchLine(line, json);
+    if (!match) {
+        problem = std::string("not a match line of ") + (json ? "JSON Lines" : "text") + " output";
+        return std::nullopt;
+    }
+    if (match->seed <= previous || match->seed > seeds.last) {
+        problem = "seed " + std::to_string(match->seed) + " out of order or outside the seeds " +
+                  std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
+        return std::nullopt;
+    }
+    problem = matchProblem(*match, criteria, ownFigures);
+    if (!problem.empty())
+        return std::nullopt;
+    previous = match->seed;
+    taken++;
+    return match;
+}
+
+std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem) {
+    for (size_t start = 0; start < lines.size();) {
+        size_t end = std::min(lines.find('\n', start), lines.size());
+        if (!check.next(lines.substr(start, end - start), problem)) {
+            problem = std::to_string(check.count() + 1) + ": " + problem;
             return std::nullopt;
         }
-        if (match->seed <= previous || match->seed > seeds.last) {
-            problem = where + "seed " + std::to_string(match->seed) + " out of order or outside the seeds " +
-                      std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
-            return std::nullopt;
-        }
-        previous = match->seed;
         start = end + 1;
     }
-    return count;
+    return check.count();
 }
 
 std::optional<std::vector<int64_t>> numbersIn(std::string_view line) {

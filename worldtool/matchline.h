@@ -1,9 +1,11 @@
 // Reading back the lines find prints for each match (seedsearch/matchline), for the tools that
-// take find's output in (merge, a resumed search, the world page's gallery).
+// take find's output in (merge, a resumed search, the world page's gallery). A line is taken only
+// when it is exactly what find prints, for a seed it searched, with figures its search asked for;
+// where asked, also with the figures that the seed's own world has.
 #pragma once
 
+#include "seedsearch/criteria.h"
 #include "seedsearch/matchline.h"
-#include "worldtool/search.h"
 #include "worldtool/shard.h"
 
 #include <cstdint>
@@ -16,10 +18,36 @@
 // in that form; nothing for any other line.
 std::optional<Match> readMatchLine(std::string_view line, bool json);
 
-// Checks that `lines` (each ending in a line feed) are match lines of one form whose seeds rise
-// within `seeds`, as one search prints them. Returns their number, or nothing with `problem`
-// set to "LINE: what is wrong" (lines counted from 1).
-std::optional<int64_t> countMatchLines(std::string_view lines, bool json, SeedRange seeds, std::string& problem);
+// What is wrong with a match read back for a search of `criteria`: "" when its figures meet the
+// criteria and, with `ownFigures`, are those of its seed's world (worked out from its draws, about
+// a microsecond a seed); else what is wrong, as a phrase about the seed.
+std::string matchProblem(const Match& match, const Criteria& criteria, bool ownFigures);
+
+// The match lines of one search read one at a time, in the order find prints them.
+class MatchLines {
+public:
+    // Lines of the form `json`, for seeds rising within `seeds`, checked by matchProblem.
+    MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures);
+
+    // The match of the next line (without its line feed), or nothing with `problem` set to what
+    // is wrong with it (not naming the line).
+    std::optional<Match> next(std::string_view line, std::string& problem);
+    // The lines taken so far.
+    int64_t count() const { return taken; }
+
+private:
+    const bool json;
+    const SeedRange seeds;
+    const Criteria criteria;
+    const bool ownFigures;
+    int64_t previous;
+    int64_t taken = 0;
+};
+
+// Checks that `lines` (each ending in a line feed) are the match lines of one search, as
+// MatchLines takes them. Returns their number, or nothing with `problem` set to "LINE: what is
+// wrong" (lines counted from 1).
+std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem);
 
 // The whole numbers of a line in order (a '-' right before a digit makes it negative), for
 // reading back lines this program wrote: the caller writes the line again from them and

@@ -1,17 +1,21 @@
 // worldtool merge: the outputs of the shards of one search put back together, exactly as one
 // search of the whole range prints, once they are shown to fit: the same search, every shard
 // once, each finished and whole.
-#include "core/fileerror.h"
 #include "core/log.h"
-#include "core/readfile.h"
 #include "worldtool/commands.h"
-#include "worldtool/matchline.h"
 #include "worldtool/options.h"
-#include "worldtool/shardline.h"
+#include "worldtool/samefile.h"
+#include "worldtool/shardfile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <sched.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,17 +28,17 @@ const char* const HELP =
     "their matches in seed order: exactly the lines that one search of the whole range prints.\n"
     "It first checks that the files fit: each ends with the shard line that find writes once the\n"
     "shard is searched whole, all are shards of the same criteria, range and number of shards in\n"
-    "the same form (text or JSON Lines), and together they hold every shard once. Each problem\n"
-    "is an ERROR line naming the file or the missing and doubled shards, and nothing is printed.\n\n"
-    "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n\n"
-    "Exit status: 0 when merged; 1 when the files do not fit or one cannot be read; 2 on a mistake\n"
-    "on the command line, or when MERGED cannot be written.\n";
+    "the same form (text or JSON Lines), and together they hold every shard once; every match\n"
+    "line lies in its shard, in order, meets the criteria and gives its seed's own figures. Each\n"
+    "problem is an ERROR line naming the file (and the line) or the missing and doubled shards,\n"
+    "and nothing is printed.\n\n"
+    "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n";
 
-// One shard's output: its shard line and its match lines, with line feeds.
-struct ShardFile {
-    std::string path;
-    ShardLine shard;
-    std::string matches;
+const std::vector<ExitStatus> EXIT_STATUSES = {
+    {STATUS_OK, "merged, and the matches written"},
+    {STATUS_DIFFERENT, "the files do not make one search: one cannot be read, lacks its shard line or holds a line "
+                       "that is not its search's, or they are of other searches, or a shard is missing or given twice"},
+    {STATUS_FAILED, "a mistake on the command line (MERGED is one of the files), or MERGED cannot be written"},
 };
 
 void problem(const std::string& message) { log(std::string(COMMAND) + ": " + message, LOG_ERROR); }
@@ -50,35 +54,45 @@ std::string listed(const std::vector<std::pair<int64_t, int64_t>>& runs) {
     return text;
 }
 
-// Reads one shard's output; on a problem logs it and gives nothing.
-std::optional<ShardFile> readShardFile(const std::string& path) {
-    std::string content;
-    if (int error = readFile(path, [&](const char* data, size_t size) { content.append(data, size); })) {
-        problem(readFailure(path, error));
-        return std::nullopt;
+// One shard's output as readShardFile gives it: the file, or what is wrong with it.
+struct ReadShard {
+    std::optional<ShardFile> file;
+    std::string problem;
+};
+
+// Reads the files on as many threads as this process may use, since each of their match lines is
+// held to its seed's world (about a microsecond a line); the results in the order of `paths`.
+std::vector<ReadShard> readShardFiles(const std::vector<std::string>& paths) {
+    std::vector<ReadShard> read(paths.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex guard;
+    auto work = [&] {
+        try {
+            for (size_t i; (i = next++) < paths.size();)
+                read[i].file = readShardFile(paths[i], read[i].problem);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(guard);
+            failure = std::current_exception();
+            next = paths.size();
+        }
+    };
+    cpu_set_t cores;
+    size_t usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<size_t>(CPU_COUNT(&cores)) : 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min(usable, paths.size()); t++) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads read the same files
+        }
     }
-    size_t lastStart = content.size() > 1 ? content.rfind('\n', content.size() - 2) + 1 : 0;
-    std::optional<ShardLine> shard;
-    if (!content.empty() && content.back() == '\n')
-        shard = readShardLine(std::string_view(content).substr(lastStart, content.size() - lastStart - 1));
-    if (!shard) {
-        problem(path + (content.empty() ? " is empty" : " does not end with a shard line") +
-                ": the output of a shard that did not finish, a file cut short, or not the output of find --shard");
-        return std::nullopt;
-    }
-    std::string wrong;
-    std::optional<int64_t> count =
-        countMatchLines(std::string_view(content).substr(0, lastStart), shard->json, shard->seeds(), wrong);
-    if (!count) {
-        problem(path + ":" + wrong);
-        return std::nullopt;
-    }
-    if (*count != shard->matches) {
-        problem(path + " holds " + std::to_string(*count) + " match lines, but its shard line says " +
-                std::to_string(shard->matches));
-        return std::nullopt;
-    }
-    return ShardFile{path, *shard, content.substr(0, lastStart)};
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return read;
 }
 
 // Whether the files, all of one search, hold each of its shards once. Logs every gap and double.
@@ -121,19 +135,33 @@ int mergeCommand(int argc, char** argv, FILE* out) {
     std::vector<std::string> paths;
     std::string output = "-";
     std::vector<Option> options = {outputOption(COMMAND, output)};
-    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX), HELP, out))
+    if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX),
+                                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
     if (paths.empty()) {
         usageError(COMMAND, "needs the output files of the shards");
         return STATUS_FAILED;
     }
+    std::vector<NamedFile> inputs;
+    for (const std::string& path : paths)
+        inputs.push_back({path, path});
+    NamedFile merged = namesStandardOutput(output) ? NamedFile{"standard output", "", fileno(out)}
+                                                   : NamedFile{"-o " + output, output};
+    if (std::optional<std::string> shared = sharedFile({merged}, inputs)) {
+        usageError(COMMAND, *shared + ": the merge would write over a shard it reads");
+        return STATUS_FAILED;
+    }
     std::vector<ShardFile> files;
     bool fit = true;
-    for (const std::string& path : paths) {
-        std::optional<ShardFile> file = readShardFile(path);
+    std::vector<ReadShard> read = readShardFiles(paths);
+    for (size_t i = 0; i < paths.size(); i++) {
+        const std::string& path = paths[i];
+        std::optional<ShardFile>& file = read[i].file;
         fit = fit && file;
-        if (!file)
+        if (!file) {
+            problem(read[i].problem);
             continue;
+        }
         if (!files.empty() && file->shard.search() != files.front().shard.search()) {
             problem(path + " holds shard " + std::to_string(file->shard.shard.index) + " of another search (" +
                     file->shard.search() + ") than " + files.front().path + " (" + files.front().shard.search() + ")");
@@ -146,8 +174,8 @@ int mergeCommand(int argc, char** argv, FILE* out) {
         return STATUS_DIFFERENT;
     std::sort(files.begin(), files.end(),
               [](const ShardFile& a, const ShardFile& b) { return a.shard.shard.index < b.shard.shard.index; });
-    std::string merged;
+    std::string lines;
     for (const ShardFile& file : files)
-        merged += file.matches;
-    return writeOutput(COMMAND, output, merged, out) ? STATUS_OK : STATUS_FAILED;
+        lines += file.matches;
+    return writeOutput(COMMAND, output, lines, out) ? STATUS_OK : STATUS_FAILED;
 }

@@ -6,21 +6,17 @@
 #include "core/readfile.h"
 #include "core/replacefile.h"
 #include "worldtool/commands.h"
-#include "worldtool/matchline.h"
 #include "worldtool/options.h"
 #include "worldtool/pagefile.h"
-#include "worldtool/shardline.h"
+#include "worldtool/pagematches.h"
+#include "worldtool/samefile.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <string_view>
 
 namespace {
 
 const char* const COMMAND = "page";
 const char* const DEFAULT_OUTPUT = "world/world.html";
-// More matches than a gallery can show, and than a page should carry (about 70 bytes each).
-constexpr size_t MAX_MATCHES = 100000;
 
 const char* const HELP =
     "usage: worldtool page [-o FILE.html] [--matches FILE.jsonl] [MAP ...]\n"
@@ -79,44 +75,6 @@ bool readMaps(const std::vector<std::string>& paths, std::vector<PageMap>& maps)
     return true;
 }
 
-// The matches of a find --json run: its match lines, and its criteria where shard lines give
-// them (all the same). On a line that is neither, logs where and what it is and returns false.
-bool readMatches(const std::string& path, PageMatches& matches) {
-    std::string text;
-    if (int error = readFile(path, [&](const char* data, size_t size) { text.append(data, size); })) {
-        log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
-        return false;
-    }
-    auto refuse = [&](size_t line, const std::string& what) {
-        log(std::string(COMMAND) + ": " + path + ":" + std::to_string(line) + ": " + what, LOG_ERROR);
-        return false;
-    };
-    size_t criteriaLine = 0;
-    size_t number = 0;
-    for (size_t start = 0; start < text.size(); number++) {
-        size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = std::string_view(text).substr(start, end - start);
-        start = end + 1;
-        if (readMatchLine(line, true)) {
-            if (matches.lines.size() == MAX_MATCHES)
-                return refuse(number + 1, "more than " + std::to_string(MAX_MATCHES) +
-                                              " matches, the most a page lists; narrow the search or split the file");
-            matches.lines.emplace_back(line);
-            continue;
-        }
-        std::optional<ShardLine> shard = readShardLine(line);
-        if (!shard || !shard->json)
-            return refuse(number + 1, "neither a match line of find --json nor the line that ends a shard's output");
-        if (criteriaLine > 0 && shard->criteria != matches.criteria)
-            return refuse(number + 1, "a shard of a search for " + shard->criteria + ", not " + matches.criteria +
-                                          " as line " + std::to_string(criteriaLine) + " says");
-        if (criteriaLine == 0)
-            criteriaLine = number + 1;
-        matches.criteria = shard->criteria;
-    }
-    return true;
-}
-
 } // namespace
 
 int pageCommand(int argc, char** argv, FILE* out) {
@@ -128,6 +86,20 @@ int pageCommand(int argc, char** argv, FILE* out) {
             stopStatus(parseCommandLine(COMMAND, argc, argv, options, paths, SIZE_MAX),
                        withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
         return *status;
+
+    // The page written over a file it reads would lose it: refused before anything is read.
+    std::vector<NamedFile> read;
+    for (const std::string& path : paths.empty() ? std::vector<std::string>{MAP_PATH} : paths)
+        read.push_back({path, path});
+    if (!matchesPath.empty())
+        read.push_back({"--matches " + matchesPath, matchesPath});
+    NamedFile written = output.empty() ? NamedFile{DEFAULT_OUTPUT, DEFAULT_OUTPUT}
+                     : namesStandardOutput(output) ? NamedFile{"standard output", "", fileno(out)}
+                                                   : NamedFile{"-o " + output, output};
+    if (std::optional<std::string> shared = sharedFile({written}, read)) {
+        usageError(COMMAND, *shared + ": the page would be written over a file it reads");
+        return STATUS_FAILED;
+    }
 
     startGame();
     if (!haveNodeList(COMMAND))
@@ -148,8 +120,11 @@ int pageCommand(int argc, char** argv, FILE* out) {
         return STATUS_FAILED;
     }
     std::optional<PageMatches> matches;
-    if (!matchesPath.empty() && !readMatches(matchesPath, matches.emplace()))
+    std::string problem;
+    if (!matchesPath.empty() && !readPageMatches(matchesPath, matches.emplace(), problem)) {
+        log(std::string(COMMAND) + ": " + problem, LOG_ERROR);
         return STATUS_FAILED;
+    }
     std::string page = pageFile(maps, matches);
     // The page in the game directory is its own file, replaced like the map; a path the user names
     // is written as writeOutput says.

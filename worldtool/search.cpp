@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -32,9 +33,9 @@ public:
             running = threads;
         }
         std::vector<std::thread> workers;
-        for (int i = 0; i < threads; i++)
-            workers.emplace_back([this] { work(); });
-        {
+        try {
+            for (int i = 0; i < threads; i++)
+                workers.emplace_back([this] { work(); });
             std::unique_lock<std::mutex> lock(mutex);
             while (running > 0) {
                 if (finished.wait_for(lock, interval) == std::cv_status::timeout) {
@@ -45,14 +46,41 @@ public:
                         stopping = true;
                 }
             }
+        } catch (...) {
+            // A thread that could not start, or a tick that failed: the threads begun end first.
+            stopping = true;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                running -= threads - static_cast<int>(workers.size());
+            }
+            for (std::thread& worker : workers)
+                worker.join();
+            throw;
         }
         for (std::thread& worker : workers)
             worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
         return outcome();
     }
 
 private:
     void work() {
+        try {
+            searchBlocks();
+        } catch (...) {
+            // Out of memory, most likely: the search stops, and the caller hears of it.
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            stopping = true;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        running--;
+        finished.notify_all();
+    }
+
+    void searchBlocks() {
         SeedSearch seeds(plan.criteria, plan.lanes);
         std::vector<Match> found;
         while (!stopping.load()) {
@@ -66,9 +94,6 @@ private:
             deliver(block, found);
             found.clear();
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        running--;
-        finished.notify_all();
     }
 
     // Hands on the matches of every block that now follows the last one handed on.
@@ -114,6 +139,7 @@ private:
     int64_t nextToEmit = 0;
     int64_t emitted = 0;
     std::optional<int64_t> limitSeed;
+    std::exception_ptr failure; // what a thread threw, for the caller
 };
 
 } // namespace

@@ -28,6 +28,8 @@ struct SearchOutcome {
 
 // Runs the search. `emit` receives each match, in seed order, one call at a time. On the calling
 // thread, `tick` is called about every `interval` with the number of seeds searched so far;
-// when it returns false the search stops after the blocks of seeds already begun.
+// when it returns false the search stops after the blocks of seeds already begun. Throws what a
+// thread or `tick` threw (std::bad_alloc), or std::system_error when a thread cannot start, once
+// every thread begun has ended; the matches handed on before are then all the search found.
 SearchOutcome search(const SearchPlan& plan, const std::function<void(const Match&)>& emit,
                      const std::function<bool(int64_t searched)>& tick, std::chrono::milliseconds interval);

@@ -4,41 +4,14 @@
 
 #include "worldtool/matchline.h"
 
-#include <charconv>
 #include <climits>
 #include <vector>
 
 namespace {
 
-struct CriterionWords {
-    const char* option;
-    const char* key;
-    int Criteria::*member;
-};
-
-const CriterionWords CRITERIA[] = {
-    {"--lakes", "lakes", &Criteria::lakes},
-    {"--trees", "trees", &Criteria::trees},
-    {"--min-ore", "min_ore", &Criteria::minOre},
-    {"--longest-flat", "longest_flat", &Criteria::longestFlat},
-};
-
 const std::string TEXT_START = "# find ";
 const std::string TEXT_RANGE = "--from ";
 const std::string JSON_CRITERIA = ",\"criteria\":";
-
-// Each criterion asked for, as NAME BETWEEN VALUE, joined by `separator`.
-std::string joined(const Criteria& criteria, const char* between, const char* separator, bool quoted) {
-    std::string text;
-    for (const CriterionWords& words : CRITERIA) {
-        int value = criteria.*words.member;
-        if (value == Criteria::ANY)
-            continue;
-        std::string name = quoted ? "\"" + std::string(words.key) + "\"" : words.option;
-        text += (text.empty() ? "" : separator) + name + between + std::to_string(value);
-    }
-    return text;
-}
 
 // The numbers of a line's fixed part, and where its criteria stand, by the line's form.
 struct Parts {
@@ -73,30 +46,6 @@ std::string ShardLine::search() const {
            (json ? "JSON Lines" : "text");
 }
 
-std::string criteriaOptions(const Criteria& criteria) { return joined(criteria, " ", " ", false); }
-
-std::string criteriaJson(const Criteria& criteria) { return "{" + joined(criteria, ":", ",", true) + "}"; }
-
-std::optional<Criteria> readCriteria(std::string_view text, bool json) {
-    // Each criterion's number is read after its name wherever that stands; the criteria written
-    // again must then give the very text read, which leaves out anything else.
-    Criteria criteria;
-    for (const CriterionWords& words : CRITERIA) {
-        std::string name = json ? "\"" + std::string(words.key) + "\":" : std::string(words.option) + " ";
-        size_t at = text.find(name);
-        if (at == std::string_view::npos)
-            continue;
-        const char* start = text.data() + at + name.size();
-        int value = 0;
-        if (std::from_chars(start, text.data() + text.size(), value).ec != std::errc() || value < 0)
-            return std::nullopt;
-        criteria.*words.member = value;
-    }
-    if ((json ? criteriaJson(criteria) : criteriaOptions(criteria)) != text)
-        return std::nullopt;
-    return criteria;
-}
-
 std::string formatShardLine(const ShardLine& line) {
     SeedRange seeds = line.seeds();
     auto n = [](int64_t value) { return std::to_string(value); };
@@ -107,7 +56,8 @@ std::string formatShardLine(const ShardLine& line) {
                "}\n";
     return TEXT_START + (line.criteria.empty() ? "" : line.criteria + " ") + TEXT_RANGE + n(line.range.first) +
            " --to " + n(line.range.last) + " --shard " + n(line.shard.index) + "/" + n(line.shard.count) +
-           ": searched seeds " + n(seeds.first) + " to " + n(seeds.last) + ", " + n(line.matches) + " matches\n";
+           ": searched seeds " + n(seeds.first) + " to " + n(seeds.last) + ", " + n(line.matches) +
+           (line.matches == 1 ? " match\n" : " matches\n");
 }
 
 std::optional<ShardLine> readShardLine(std::string_view line) {
@@ -123,11 +73,17 @@ std::optional<ShardLine> readShardLine(std::string_view line) {
     if (range.first < INT32_MIN || range.last > INT32_MAX || range.first > range.last || count < 1 ||
         count > range.size() || index < 0 || index >= count || matches < 0)
         return std::nullopt;
-    ShardLine read{json, std::string(parts->criteria), range, {index, count}, matches};
-    if (matches > read.seeds().size() || !readCriteria(read.criteria, json))
+    std::optional<Criteria> criteria = readCriteria(parts->criteria, json);
+    if (!criteria)
         return std::nullopt;
-    std::string again = formatShardLine(read);
-    if (std::string_view(again).substr(0, again.size() - 1) != line)
+    ShardLine read{json, std::string(parts->criteria), *criteria, range, {index, count}, matches};
+    if (matches > read.seeds().size())
+        return std::nullopt;
+    std::string written = formatShardLine(read);
+    written.pop_back();
+    // One match as find wrote it before it said "1 match": files kept from then hold such lines.
+    bool older = !json && matches == 1 && line == written + "es";
+    if (line != written && !older)
         return std::nullopt;
     return read;
 }

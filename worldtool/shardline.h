@@ -2,12 +2,13 @@
 // criteria, its whole range, which shard of how many, and the number of matches. find writes it
 // only once every seed of the shard has been searched, so the line also proves the shard done.
 //   text:  # find --lakes 2 --from 0 --to 9999 --shard 1/4: searched seeds 2500 to 4999, 12 matches
+//          (", 1 match" for one, though ", 1 matches", which find once wrote, is read too)
 //   JSON:  {"shard":1,"shards":4,"from":0,"to":9999,"first":2500,"last":4999,"matches":12,"criteria":{"lakes":2}}
 // The text form starts with "#" and the JSON form has no "seed" key, so neither is taken for a
 // match, and a JSON shard output stays JSON Lines.
 #pragma once
 
-#include "worldtool/search.h"
+#include "worldtool/criteriatext.h"
 #include "worldtool/shard.h"
 
 #include <optional>
@@ -17,6 +18,7 @@
 struct ShardLine {
     bool json;
     std::string criteria; // in the line's own form: criteriaOptions as text, criteriaJson as JSON
+    Criteria asked;       // the same criteria, read
     SeedRange range;      // the seeds of the whole search
     Shard shard;
     int64_t matches;
@@ -25,15 +27,6 @@ struct ShardLine {
     // What must be the same for shards to make one search, in words for a message.
     std::string search() const;
 };
-
-// The criteria as find's options, in find's order ("--lakes 2 --min-ore 10"; "" for none).
-std::string criteriaOptions(const Criteria& criteria);
-// The criteria as a JSON object ({"lakes":2,"min_ore":10}; {} for none).
-std::string criteriaJson(const Criteria& criteria);
-
-// The criteria that `text` holds when it is exactly what criteriaJson (json) or criteriaOptions
-// writes for some criteria; nothing for any other text.
-std::optional<Criteria> readCriteria(std::string_view text, bool json);
 
 // The line, with its line feed.
 std::string formatShardLine(const ShardLine& line);

@@ -1,6 +1,7 @@
 // Every file of a fuzz target's corpus, the seeds and each input that once crashed a reader,
 // keeps the reader's properties in the ordinary build (and under the sanitizers in theirs).
 #include "fuzz/cases.h"
+#include "fuzz/findcases.h"
 #include "tests/support/gamedir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ const Target TARGETS[] = {
     {"nodelist", nodeListCase},
     {"map", mapCase},
     {"world", worldCase},
+    {"checkpoint", checkpointCase},
+    {"shardfile", shardFileCase},
+    {"pagematches", pageMatchesCase},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.corpus; }

@@ -1,7 +1,9 @@
 // Whole searches against full generation over a million seeds at the bottom of the signed range,
 // around zero and at its top: every world of a range is generated and surveyed once, and every
 // criterion alone and in combination, on the vector path and the plain one, on 1, 2 and 15
-// threads, must give exactly the matches those figures give, in seed order.
+// threads, must give exactly the matches those figures give, in seed order. A tenth as many seeds
+// hold each one seed's figures, worked out alone, to the same generation.
+#include "seedsearch/drawnworld.h"
 #include "tests/seedsearch/reference.h"
 #include "tests/seedsearch/searchcriteria.h"
 #include "worldtool/search.h"
@@ -70,6 +72,15 @@ TEST_P(Sweep, EveryCriterionOnEveryPathFindsTheMatchesOfFullGeneration) {
                 EXPECT_EQ(firstDifference(expected, found), "") << where;
             }
     }
+}
+
+// One seed's figures from its draws alone, as merge and the world page check a match line with.
+TEST_P(Sweep, OneSeedsFiguresFromItsDrawsAreThoseOfFullGeneration) {
+    const int64_t seeds = sweepSeeds(FULL_SWEEP / 10);
+    const int64_t first = GetParam().first(seeds), last = first + seeds - 1;
+    const std::vector<Figures> generated = referenceFigures(first, last);
+    for (int64_t seed = first; seed <= last; seed++)
+        ASSERT_EQ(worldOfSeed(static_cast<int32_t>(seed)).figures, generated[seed - first]) << "seed " << seed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Sweep, testing::ValuesIn(RANGES),

@@ -32,6 +32,8 @@ const ShardedCase SHARDED[] = {
     {"ThreeUnevenShards", {"--lakes", "2"}, true, -50, 1950, 3},
     {"SevenShardsAroundZero", {"--min-ore", "8", "--longest-flat", "10"}, false, -3500, 3499, 7},
     {"EveryWorldOneSeedEach", {}, true, 0, 11, 12},
+    // One match a shard: the shard line says "1 match".
+    {"EveryWorldOneSeedEachAsText", {}, false, 0, 11, 12},
     {"TopOfTheSignedRange", {"--trees", "3"}, false, INT_MAX - 999, INT_MAX, 4},
     {"BottomOfTheSignedRange", {"--lakes", "1"}, true, INT_MIN, INT_MIN + 998, 5},
 };
@@ -95,6 +97,42 @@ TEST(FindOutput, ReplacesTheFileAsAWholeAndLeavesNoTemporary) {
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"found.txt"});
 }
+
+struct ThroughCase {
+    const char* tag;
+    std::vector<std::string> more; // beside -o
+    bool toStandardOutput;         // -o -, else -o a symlink to a file elsewhere
+};
+
+const ThroughCase THROUGH[] = {
+    {"StandardOutput", {}, true},
+    {"StandardOutputWithACheckpoint", {"--checkpoint", "search.checkpoint"}, true},
+    {"ASymlink", {}, false},
+    {"ASymlinkWithACheckpoint", {"--checkpoint", "search.checkpoint"}, false},
+};
+
+class FindOutputWrittenThrough : public testing::TestWithParam<ThroughCase> {};
+
+// Standard output and a symlink take the results once the search is done, as the shell's ">"
+// would write them: the matches wait in a file of their own until then.
+TEST_P(FindOutputWrittenThrough, TakesTheResultsOnceTheSearchIsDone) {
+    const ThroughCase& c = GetParam();
+    GameDir dir;
+    dir.write("elsewhere/found.txt", "an older search\n");
+    std::filesystem::create_symlink(dir / "elsewhere/found.txt", dir / "link.txt");
+    Outcome written = find(dir, {"--lakes", "2", "--shard", "1/2"}, 0, 1999,
+                           std::vector<std::string>{"-o", c.toStandardOutput ? "-" : "link.txt"} + c.more);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    std::string whole = find(dir, {"--lakes", "2", "--shard", "1/2"}, 0, 1999).out;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(c.toStandardOutput ? written.out : dir.read("elsewhere/found.txt"), whole);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt")) << "written through, not replaced";
+    EXPECT_FALSE(dir.exists("search.checkpoint"));
+    EXPECT_FALSE(dir.exists(".search.checkpoint.matches"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FindOutputWrittenThrough, testing::ValuesIn(THROUGH),
+                         [](const testing::TestParamInfo<ThroughCase>& info) { return info.param.tag; });
 
 TEST(FindOutput, AWriteThatFailsIsWorthARetry) {
     GameDir dir;

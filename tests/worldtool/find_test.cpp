@@ -20,6 +20,8 @@
 #include <map>
 #include <poll.h>
 #include <regex>
+#include <sstream>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -249,11 +251,18 @@ struct TerminalRun {
     std::string terminal, out;
 };
 
-TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args, bool resultsToo = false) {
+TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args, bool resultsToo = false,
+                       unsigned short columns = 0) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     grantpt(master);
     unlockpt(master);
+    if (columns > 0) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        EXPECT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    }
     std::string slave = ptsname(master);
     std::string outPath = dir / "out.txt";
     std::vector<std::string> argv = {WORLDTOOL};
@@ -315,6 +324,33 @@ TEST(Find, ShowsProgressOnlyOnATerminal) {
     ASSERT_EQ(hidden.exitCode, 0);
     EXPECT_EQ(hidden.err.find("% done"), std::string::npos) << hidden.err;
     EXPECT_EQ(hidden.out, shown.out);
+}
+
+// A terminal narrower than the whole progress line gets the parts that fit, the first cut short if
+// it must be, and never a line that wraps: the last column stays free, so "\r" and a clear reach
+// all of it.
+TEST(Find, OnANarrowTerminalTheProgressLineFitsItsWidth) {
+    GameDir dir;
+    std::vector<std::string> args = progressSearch(1.0);
+    for (unsigned short columns : {30, 12, 6}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        TerminalRun shown = onTerminal(dir, args, false, columns);
+        ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+        size_t drawn = 0;
+        std::istringstream screen(shown.terminal);
+        for (std::string piece; std::getline(screen, piece, '\r');) {
+            size_t clear = piece.find("\x1b[K");
+            if (clear == std::string::npos || clear == 0)
+                continue;
+            drawn++;
+            EXPECT_LE(clear, columns - 1u) << testing::PrintToString(piece);
+            EXPECT_EQ(piece.find("% done"), columns > 11 ? 5u : std::string::npos) << testing::PrintToString(piece);
+            if (columns == 30) {
+                EXPECT_NE(piece.find(" seeds/s"), std::string::npos) << "what fits is shown";
+            }
+        }
+        EXPECT_GT(drawn, 0u) << "the search ran long enough to show its progress";
+    }
 }
 
 // Results and progress on one terminal: the progress line is cleared before a match is printed,

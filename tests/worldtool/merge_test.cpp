@@ -266,6 +266,35 @@ const BadSet BAD_SETS[] = {
      },
      {"merge: moved.txt:1: seed ", " out of order or outside the seeds 1000 to 1999",
       "merge: shard 1 of 4 is missing"}},
+    // Lines made by hand: each match line is held to the criteria and to its own seed's world.
+    {"AFigureEditedPastTheCriteria",
+     [](const GameDir& d) {
+         std::vector<std::string> files = shards(d, {0, 1, 2, 3});
+         std::string text = d.read(files[0]);
+         d.write(files[0], text.replace(text.find(": lakes 2,"), 10, ": lakes 3,"));
+         return files;
+     },
+     {"merge: shard-0.txt:1: seed 6 does not meet the search's criteria (--lakes 2)", "merge: shard 0 of 4 is missing"}},
+    {"AFigureEditedWithinTheCriteria",
+     [](const GameDir& d) {
+         std::vector<std::string> files = shards(d, {0, 1, 2, 3});
+         std::string text = d.read(files[0]);
+         d.write(files[0], text.replace(text.find(", ore 5,"), 8, ", ore 6,"));
+         return files;
+     },
+     {"merge: shard-0.txt:1: seed 6 is given figures that are not its world's (seed 6: lakes 2, trees 2, ore 5, "
+      "longest flat 15)",
+      "merge: shard 0 of 4 is missing"}},
+    // The matches of one search under the shard line of another, their count put right.
+    {"MatchesOfAnotherSearch",
+     [](const GameDir& d) {
+         std::vector<std::string> files = shards(d, {1, 2, 3});
+         std::string matches = found(d, {{"--lakes", "3"}, false}, 0, 999);
+         d.write("other.txt", matches + shardLine(TWO_LAKES, FROM, TO, 0, SHARDS, 0, 999, linesOf(matches).size()));
+         files.push_back("other.txt");
+         return files;
+     },
+     {"merge: other.txt:1: seed 30 does not meet the search's criteria (--lakes 2)", "merge: shard 0 of 4 is missing"}},
     {"AFileThatCannotBeRead",
      [](const GameDir& d) {
          std::vector<std::string> files = shards(d, {0, 1, 2, 3});
@@ -293,5 +322,52 @@ TEST_P(MergeRefuses, NamesEachProblemAndPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, MergeRefuses, testing::ValuesIn(BAD_SETS),
                          [](const testing::TestParamInfo<BadSet>& info) { return info.param.tag; });
+
+// Shard outputs as find wrote them before it said "1 match": a shard line of one match in the plural.
+TEST(Merge, ReadsTheShardLinesOfOneMatchThatFindOnceWrote) {
+    GameDir dir;
+    // Every world in 4 shards of one seed each: one match a shard.
+    Search every = {{}, false};
+    std::vector<std::string> files;
+    for (int index = 0; index < 4; index++) {
+        std::string matches = found(dir, every, index, index);
+        files.push_back("one-" + std::to_string(index) + ".txt");
+        dir.write(files.back(), matches + "# find --from 0 --to 3 --shard " + std::to_string(index) +
+                                    "/4: searched seeds " + std::to_string(index) + " to " + std::to_string(index) +
+                                    ", 1 matches\n");
+    }
+    Outcome outcome = merge(dir, files);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, found(dir, every, 0, 3));
+}
+
+struct OverAnInput {
+    const char* tag;
+    std::vector<std::string> output; // the -o option, spelt as the user might
+};
+
+const OverAnInput OVER_INPUTS[] = {
+    {"AsGiven", {"-o", "shard-1.txt"}},
+    {"SpeltDifferently", {"-o", "./world/../shard-1.txt"}},
+    {"AfterEquals", {"--output=shard-1.txt"}},
+};
+
+class MergeOverAnInput : public testing::TestWithParam<OverAnInput> {};
+
+TEST_P(MergeOverAnInput, IsRefusedAsAMistakeAndKeepsTheShard) {
+    GameDir dir;
+    std::vector<std::string> files;
+    for (int index = 0; index < SHARDS; index++)
+        files.push_back(writeShard(dir, TWO_LAKES, index));
+    std::string shard = dir.read("shard-1.txt");
+    Outcome outcome = merge(dir, GetParam().output + files);
+    EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(" and shard-1.txt name the same file"), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.read("shard-1.txt"), shard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, MergeOverAnInput, testing::ValuesIn(OVER_INPUTS),
+                         [](const testing::TestParamInfo<OverAnInput>& info) { return info.param.tag; });
 
 } // namespace

@@ -226,6 +226,29 @@ const PageFailure PAGE_FAILURES[] = {
          return text.replace(text.find("\"lakes\":2"), 9, "\"lakes\":02");
      }),
      WITH_MATCHES, "page: found.jsonl:1: neither a match line"},
+    // Lines made by hand: each match is held to its own seed's world, and to the search its
+    // shard line names.
+    {"AMatchWithFiguresNotItsSeeds", matchesFile([](const std::string&, const std::string&) {
+         return "{\"seed\":5,\"lakes\":9,\"trees\":0,\"ore\":11,\"longest_flat\":8}\n";
+     }),
+     WITH_MATCHES,
+     "page: found.jsonl:1: seed 5 is given figures that are not its world's (seed 5: lakes 0, trees 0, ore 11, longest "
+     "flat 8)"},
+    {"MatchesOfAnotherSearchThanItsShardLine",
+     [](const GameDir& dir) {
+         std::string twoLakes = foundJson(dir, {"--lakes", "2"}, true);
+         dir.write("found.jsonl", foundJson(dir, {"--lakes", "3"}, false) + linesOf(twoLakes).back() + "\n");
+     },
+     WITH_MATCHES, "page: found.jsonl:1: seed 30 does not meet the search's criteria (--lakes 2)"},
+    {"AShardLineCountingOtherMatches", matchesFile([](const std::string& found, const std::string&) {
+         return found.substr(found.find('\n') + 1);
+     }),
+     WITH_MATCHES, " match lines of its shard"},
+    {"OutputIsTheMatchesFile", matchesFile([](const std::string& found, const std::string&) { return found; }),
+     {"page", "-o", "found.jsonl", "--matches", "found.jsonl"},
+     "page: -o found.jsonl and --matches found.jsonl name the same file"},
+    {"OutputIsTheMap", [](const GameDir& d) { d.write("world/map", mapText([](int, int) { return 1; })); },
+     {"page", "-o", "world/map"}, "page: -o world/map and world/map name the same file"},
     {"ShardLinesOfTwoSearches", matchesFile([](const std::string& found, const std::string& shardLine) {
          std::string other = shardLine;
          return found + other.replace(other.find("\"lakes\":2"), 9, "\"lakes\":3");

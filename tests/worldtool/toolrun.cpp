@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env) {
@@ -16,6 +17,15 @@ Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std:
     Command command(argv, dir.path());
     command.env = std::move(env);
     return run(command);
+}
+
+bool isStopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "PID (COMMAND) STATE ...": the command may hold spaces and parentheses, the state follows the last ")".
+    size_t end = line.rfind(')');
+    return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'T';
 }
 
 int errorLines(const std::string& log) {
@@ -58,5 +68,5 @@ std::string documentedShardLine(const ShardOfSearch& shard) {
                ",\"matches\":" + matches + ",\"criteria\":{" + json + "}}\n";
     return "# find " + options + "--from " + n(shard.from) + " --to " + n(shard.to) + " --shard " + n(shard.index) +
            "/" + n(shard.count) + ": searched seeds " + n(shard.first) + " to " + n(shard.last) + ", " + matches +
-           " matches\n";
+           (shard.matches == 1 ? " match\n" : " matches\n");
 }

@@ -13,6 +13,9 @@
 // Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env = {});
 
+// Whether the process is stopped (by SIGSTOP, as the fault shim's STOP does), as /proc tells.
+bool isStopped(pid_t pid);
+
 // The number of ERROR lines in a log.
 int errorLines(const std::string& log);
 

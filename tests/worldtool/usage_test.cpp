@@ -70,7 +70,7 @@ Statuses readmeStatuses(const std::string& command) {
 
 TEST(Usage, EachCommandsHelpEndsWithTheExitStatusesOfItsTableInTheReadme) {
     GameDir dir(GameDir::EMPTY);
-    for (const char* command : {"info", "render", "generate", "diff", "page"}) {
+    for (const char* command : {"info", "render", "generate", "diff", "find", "merge", "page"}) {
         Outcome help = worldtool(dir, {command, "--help"});
         Statuses listed = helpStatuses(help.out);
         EXPECT_FALSE(listed.empty()) << command << " lists no exit status:\n" << help.out;
