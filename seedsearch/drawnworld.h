@@ -2,7 +2,8 @@
 // profile in the generator's order (ore, bedrock, the lakes' insets, trees), each taking exactly
 // the generator's draws, and the figures as the survey of the generated map would give them:
 // lakes with water on the grid, trees with wood on the grid, ore on the grid and not under
-// bedrock, the longest flat stretch of the surveyed surface. `Draws` is any draw source.
+// bedrock, the surveyed surface (its longest flat stretch, its highest and lowest rows), the
+// lakes' cells and columns and the trunks' columns. `Draws` is any draw source.
 #pragma once
 
 #include "core/util.h"
@@ -26,9 +27,20 @@ struct OreHits {
     uint16_t draw[MAX_ORE_DRAWS];
 };
 
-// How a world's draws went: its figures, and how its tree search went.
+// How a world's draws went: its figures, its bedrock, each lake's insets, and how its tree search
+// went.
 struct DrawnWorld {
+    struct Insets {
+        int left, right; // the columns the lake's water keeps from each end of its run, past the first
+    };
+
+    // The lakes, trees, ore and longest flat stretch; the rest once completeFigures has run.
     Figures figures;
+    Bedrock bedrock;
+    Insets insets[Relief::MAX_LAKES]; // each lake made, in scan order
+    int treeCount;                    // the tree count draw mod TREE_COUNTS
+    int treeColumns[MAX_TREES];       // each tree planted, in order; a trunk above row 0 counts none
+    int treesPlanted;
     int treeDraws;    // candidate columns drawn
     bool treesGaveUp; // the search ended early, with no column left that could take a tree
 };
@@ -72,10 +84,10 @@ uint64_t columnsNear(int column);
 // puts no wood on the grid.
 template <class Draws>
 void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& world) {
-    int count = draws() % TREE_COUNTS;
+    world.treeCount = draws() % TREE_COUNTS;
     uint64_t open = grass;
     world.figures.trees = 0;
-    for (int t = 0; t < count; t++) {
+    for (int& t = world.treesPlanted; t < world.treeCount; t++) {
         if (open == 0) {
             world.treesGaveUp = true;
             return;
@@ -86,18 +98,21 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
             world.treeDraws++;
         } while (!(open >> column & 1));
         open &= ~columnsNear(column);
+        world.treeColumns[t] = column;
         world.figures.trees += relief.h[column] >= 1;
     }
 }
 
-// The stages after the ore: bedrock, the lakes' insets (stepped over: they change no figure),
-// and the trees; `hits` are the ore stage's.
+// The stages after the ore: bedrock, the lakes' insets and the trees; `hits` are the ore stage's.
 template <class Draws>
 DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
-    Bedrock bedrock;
-    drawBedrock(draws, bedrock);
-    skipDraws(draws, 2 * relief.lakeCount);
     DrawnWorld world{};
+    Bedrock& bedrock = world.bedrock;
+    drawBedrock(draws, bedrock);
+    for (int lake = 0; lake < relief.lakeCount; lake++) {
+        world.insets[lake].left = draws() % 2;
+        world.insets[lake].right = draws() % 2;
+    }
     world.figures.lakes = relief.lakesSeen;
     world.figures.ore = oreSeen(relief, hits, bedrock);
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
@@ -105,15 +120,22 @@ DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) 
     return world;
 }
 
-// A whole world from its draws; `hits` is scratch.
+// The figures that finishWorld leaves: the highest and lowest surveyed surface rows, each lake's
+// columns and the largest one's cells (the rows of its water on the grid), and the trunks'
+// columns, left to right.
+void completeFigures(const Relief& relief, DrawnWorld& world);
+
+// A whole world from its draws, its figures complete; `hits` is scratch.
 template <class Draws>
 DrawnWorld drawWorld(Draws& draws, OreHits& hits) {
     Relief relief;
     drawRelief(draws, relief);
     drawOre(draws, relief.oreDraws, hits);
-    return finishWorld(draws, relief, hits);
+    DrawnWorld world = finishWorld(draws, relief, hits);
+    completeFigures(relief, world);
+    return world;
 }
 
-// The world of `seed` as server makes it, from the stream: its figures in about a microsecond, for
-// checking a match line read back against its seed.
+// The world of `seed` as server makes it, from the stream, its figures complete: in about a
+// microsecond, for checking a match line read back against its seed.
 DrawnWorld worldOfSeed(int32_t seed);

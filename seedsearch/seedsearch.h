@@ -1,7 +1,8 @@
 // Deciding runs of seeds against search criteria, each exactly as generating its world and
 // surveying it would decide, from the draws alone: a seed is dropped as soon as its profile
-// tells (lakes, the longest flat stretch), only the seeds still open go on through the ore,
-// bedrock and tree stages, and no cell is ever written. Where the processor has AVX2, and in
+// tells (lakes, the longest flat stretch, the highest and lowest surface rows), only the seeds
+// still open go on through the ore, bedrock, lake and tree stages, and no cell is ever written.
+// Where asked, it counts how many seeds met each criterion, in the order it decides them. Where the processor has AVX2, and in
 // WebAssembly built with SIMD128, eight seeds go through the seeding, the profile and the ore at
 // once, with the same results.
 //
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "seedsearch/criteria.h"
+#include "seedsearch/drawnworld.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,17 @@ enum class Lanes {
 // Whether this processor (or this WebAssembly build) runs the eight-lane code.
 bool vectorLanesAvailable();
 
+// How many seeds met each criterion asked, in the order the search decides them
+// (Criteria::decisionOrder): of the `searched` seeds, passed[k] met the first k + 1 of them; the
+// last of the criteria's count is the number of matches.
+struct Funnel {
+    int64_t searched = 0;
+    int64_t passed[CRITERION_COUNT] = {};
+
+    void add(const Funnel& other);
+    bool operator==(const Funnel& other) const;
+};
+
 class SeedSearch {
 public:
     SeedSearch(const Criteria& criteria, Lanes lanes);
@@ -31,14 +44,26 @@ public:
     SeedSearch& operator=(const SeedSearch&) = delete;
 
     // Appends the matches among the seeds from `first` to `last` (first <= last) to `matches`,
-    // in seed order.
-    void search(int32_t first, int32_t last, std::vector<Match>& matches);
+    // in seed order, each with its figures complete; with a `funnel`, adds to it the counts of
+    // these seeds.
+    void search(int32_t first, int32_t last, std::vector<Match>& matches, Funnel* funnel = nullptr);
+    // The same for the `count` seeds from `seeds`, in their order: a list of earlier results.
+    void searchList(const int32_t* seeds, size_t count, std::vector<Match>& matches, Funnel* funnel = nullptr);
 
 private:
     struct Scratch;
+    struct ProfileView;
 
-    bool profileMayMatch(int lakesSeen, int longestFlat, bool deep) const;
-    bool oreMayMatch(int hits) const;
+    // Where a seed stands after a stage: OPEN to go on, else the position (in the order the
+    // search decides them) of the first criterion it does not meet.
+    static constexpr int OPEN = -1;
+    int profileVerdict(const ProfileView& profile) const;
+    int oreVerdict(int hits, bool deep) const;
+    int finalVerdict(const Relief& relief, DrawnWorld& world) const;
+    void count(int verdict);
+    void startCounting(Funnel* funnel);
+    void addCounts(int64_t seeds, Funnel* funnel) const;
+    void decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches);
     void searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
     void queue(int32_t seed, int lane, bool reliefInLanes);
@@ -46,5 +71,15 @@ private:
 
     const Criteria criteria;
     const bool inLanes;
+    // Each criterion asked, in the order the search decides them, and its position there.
+    Criterion order[CRITERION_COUNT];
+    int asked;
+    int positionOf[CRITERION_COUNT];
+    // Whether the extra figures decide a criterion, rather than only being listed for a match.
+    bool asksExtras;
+    // Whether the seeds dropped are counted where they drop: then a seed goes on until the first
+    // criterion it misses is told, not only some criterion.
+    bool counting = false;
+    int64_t stoppedAt[CRITERION_COUNT] = {}; // seeds whose first criterion missed is each one
     std::unique_ptr<Scratch> scratch;
 };

@@ -19,12 +19,14 @@ Criteria asked;
 std::unique_ptr<SeedSearch> searcher; // for `asked`, made again when the criteria change
 std::vector<Match> found;
 
-bool same(const Criteria& a, const Criteria& b) {
-    return a.lakes == b.lakes && a.trees == b.trees && a.minOre == b.minOre && a.longestFlat == b.longestFlat;
-}
-
 // With every figure left free, every world is accepted.
-bool everySeedMatches(const Criteria& c) { return same(c, Criteria()); }
+bool everySeedMatches(const Criteria& c) { return !c.any(); }
+
+// A figure asked as the page's form asks it: exactly `value`, or at least it, or nothing for -1.
+void ask(Criteria& criteria, Criterion criterion, int value, bool atLeast) {
+    if (value >= 0)
+        criteria[criterion] = Span{value, atLeast ? rowOf(criterion).reach.last : value};
+}
 
 } // namespace
 
@@ -36,11 +38,11 @@ bool everySeedMatches(const Criteria& c) { return same(c, Criteria()); }
 PAGE_EXPORT double searchSeeds(int32_t first, int32_t last, int lakes, int trees, int minOre, int longestFlat,
                                int keep) {
     Criteria criteria;
-    criteria.lakes = lakes;
-    criteria.trees = trees;
-    criteria.minOre = minOre;
-    criteria.longestFlat = longestFlat;
-    if (!searcher || !same(criteria, asked)) {
+    ask(criteria, Criterion::LAKES, lakes, false);
+    ask(criteria, Criterion::TREES, trees, false);
+    ask(criteria, Criterion::ORE, minOre, true);
+    ask(criteria, Criterion::FLAT, longestFlat, true);
+    if (!searcher || criteria != asked) {
         asked = criteria;
         searcher = std::make_unique<SeedSearch>(criteria, Lanes::VECTOR);
     }
@@ -55,7 +57,7 @@ PAGE_EXPORT double searchSeeds(int32_t first, int32_t last, int lakes, int trees
         searcher->search(static_cast<int32_t>(start), static_cast<int32_t>(end), found);
         for (const Match& match : found)
             if (matches++ < keep)
-                lines += matchLine(match, true);
+                lines += matchLine(match, criteria, true);
     }
     answer(std::move(lines));
     return static_cast<double>(counted ? seeds : matches);

@@ -19,10 +19,15 @@ namespace {
 // More draws than a generation on a repeated draw takes.
 constexpr long ENDLESS = 100000;
 
+// The figures every match line gives, worked out by hand from a plan.
+struct Planned {
+    int lakes, trees, ore, longestFlat;
+};
+
 struct ScriptedCase {
     const char* name;
     std::function<ScriptedDraws()> draws;
-    Figures expected; // worked out by hand from the plan
+    Planned expected;
 };
 
 ScriptedDraws planned(const Plan& plan) { return ScriptedDraws(script(plan)); }
@@ -118,6 +123,12 @@ const ScriptedCase CASES[] = {
 };
 
 void PrintTo(const ScriptedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Planned& p, std::ostream* out) {
+    *out << "lakes " << p.lakes << ", trees " << p.trees << ", ore " << p.ore << ", longest flat " << p.longestFlat;
+}
+bool operator==(const Planned& a, const Planned& b) {
+    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
+}
 
 class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {
 protected:
@@ -132,7 +143,8 @@ TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     Survey surveyed;
     survey(map, SurveyNodes::fromRegistry(), surveyed);
     Figures generated = figuresOf(surveyed);
-    EXPECT_EQ(generated, c.expected) << "the generated world is not the planned one";
+    EXPECT_EQ((Planned{generated.lakes, generated.trees, generated.ore, generated.longestFlat}), c.expected)
+        << "the generated world is not the planned one";
 
     ScriptedDraws drawn = c.draws();
     OreHits hits;

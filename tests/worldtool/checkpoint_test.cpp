@@ -98,7 +98,7 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     bool shard = std::find(c.options.begin(), c.options.end(), "--shard") != c.options.end();
     bool everyWorld = std::find(c.options.begin(), c.options.end(), "--lakes") == c.options.end();
     if (!everyWorld)
-        criteria.lakes = 2;
+        criteria[Criterion::LAKES] = Span{2, 2};
     int64_t seeds = seedsInSeconds(criteria, shard ? 3.0 : 1.5); // a shard is half the range
     std::vector<std::string> search = searchOf({"-j", "1"}, 0, seeds - 1) + c.options;
     std::vector<std::string> output = c.output ? std::vector<std::string>{"-o", c.output} : std::vector<std::string>{};

@@ -305,7 +305,7 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args,
 // whatever the search's speed, with a few matches on the way.
 std::vector<std::string> progressSearch(double seconds) {
     Criteria rareOre;
-    rareOre.minOre = 25;
+    rareOre[Criterion::ORE] = Span{25, rowOf(Criterion::ORE).reach.last};
     return {"find", "--from", "0", "--to", std::to_string(seedsInSeconds(rareOre, seconds)), "--min-ore", "25", "-j", "1"};
 }
 
