@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/map.h"
 #include "core/replacefile.h"
+#include "core/words.h"
 #include "worldtool/checkpoint.h"
 #include "worldtool/commands.h"
 #include "seedsearch/matchline.h"
@@ -101,10 +102,6 @@ int usableCores() {
         return CPU_COUNT(&cores);
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
-}
-
-std::string counted(int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string duration(double seconds) {
