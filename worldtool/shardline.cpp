@@ -4,41 +4,14 @@
 
 #include "worldtool/matchline.h"
 
-#include <charconv>
 #include <climits>
 #include <vector>
 
 namespace {
 
-struct CriterionWords {
-    const char* option;
-    const char* key;
-    int Criteria::*member;
-};
-
-const CriterionWords CRITERIA[] = {
-    {"--lakes", "lakes", &Criteria::lakes},
-    {"--trees", "trees", &Criteria::trees},
-    {"--min-ore", "min_ore", &Criteria::minOre},
-    {"--longest-flat", "longest_flat", &Criteria::longestFlat},
-};
-
 const std::string TEXT_START = "# find ";
 const std::string TEXT_RANGE = "--from ";
 const std::string JSON_CRITERIA = ",\"criteria\":";
-
-// Each criterion asked for, as NAME BETWEEN VALUE, joined by `separator`.
-std::string joined(const Criteria& criteria, const char* between, const char* separator, bool quoted) {
-    std::string text;
-    for (const CriterionWords& words : CRITERIA) {
-        int value = criteria.*words.member;
-        if (value == Criteria::ANY)
-            continue;
-        std::string name = quoted ? "\"" + std::string(words.key) + "\"" : words.option;
-        text += (text.empty() ? "" : separator) + name + between + std::to_string(value);
-    }
-    return text;
-}
 
 // The numbers of a line's fixed part, and where its criteria stand, by the line's form.
 struct Parts {
@@ -71,30 +44,6 @@ std::string ShardLine::search() const {
     return (none ? std::string("no criteria") : criteria) + ", seeds " + std::to_string(range.first) + " to " +
            std::to_string(range.last) + " in " + std::to_string(shard.count) + " shards, " +
            (json ? "JSON Lines" : "text");
-}
-
-std::string criteriaOptions(const Criteria& criteria) { return joined(criteria, " ", " ", false); }
-
-std::string criteriaJson(const Criteria& criteria) { return "{" + joined(criteria, ":", ",", true) + "}"; }
-
-std::optional<Criteria> readCriteria(std::string_view text, bool json) {
-    // Each criterion's number is read after its name wherever that stands; the criteria written
-    // again must then give the very text read, which leaves out anything else.
-    Criteria criteria;
-    for (const CriterionWords& words : CRITERIA) {
-        std::string name = json ? "\"" + std::string(words.key) + "\":" : std::string(words.option) + " ";
-        size_t at = text.find(name);
-        if (at == std::string_view::npos)
-            continue;
-        const char* start = text.data() + at + name.size();
-        int value = 0;
-        if (std::from_chars(start, text.data() + text.size(), value).ec != std::errc() || value < 0)
-            return std::nullopt;
-        criteria.*words.member = value;
-    }
-    if ((json ? criteriaJson(criteria) : criteriaOptions(criteria)) != text)
-        return std::nullopt;
-    return criteria;
 }
 
 std::string formatShardLine(const ShardLine& line) {
