@@ -5,6 +5,7 @@
 //   #seed=1400&seed2=1401&compare=over&split=0.5&zoom=15&x=25&y=25
 // rewritten in place as the view changes (one history entry, not one per move), so that a copied
 // link opens the same view. An address is outside input: each bad part is named and left out.
+// Uses: Bytes, SeedText, World, View, Layers, Compare.
 "use strict";
 
 const Address = (() => {

@@ -3,6 +3,7 @@
 // module (gzip-compressed) and, when it was given a file of find's matches, their lines with the
 // criteria of the search (null when the file does not say), read as JSON from the page's data
 // element.
+// Uses: Bytes.
 "use strict";
 
 const PageData = (() => {

@@ -3,7 +3,9 @@
 // pixel takes the colour of the cell its centre falls in, so the squares stay sharp at every
 // zoom and tile without seams. Layers (such as the keyboard's cursor) are drawn over the cells. The
 // view is a zoom (CSS pixels per cell) and the cell position at the canvas's centre; a view that
-// fits the window keeps fitting it as the window changes.
+// fits the window keeps fitting it as the window changes. Its pixel loop paints the gallery's
+// small pictures too.
+// Uses: World.
 "use strict";
 
 const View = (() => {
@@ -16,11 +18,30 @@ const View = (() => {
   const POSITION_DECIMALS = 2; // the centre's position as the address keeps it, in decimals of a cell
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
+
+  // A node's colour as [red, green, blue], the background's for an id no node has.
+  const colourIn = (nodes, id) => (id < 0 || id >= nodes.length ? NO_NODE : nodes[id].rgb);
+
+  // Puts `cells` (node ids, column-major like the map) into `pixels`, an ImageData of a pixel a
+  // cell (row-major, as a picture is), each in the colour `colourOf(id)` gives, opaque.
+  function fillPixels(pixels, cells, colourOf) {
+    const data = pixels.data;
+    for (let x = 0; x < SIZE; x++) {
+      for (let y = 0; y < SIZE; y++) {
+        const [red, green, blue] = colourOf(cells[x * SIZE + y]);
+        const at = (y * SIZE + x) * 4;
+        data[at] = red;
+        data[at + 1] = green;
+        data[at + 2] = blue;
+        data[at + 3] = 255;
+      }
+    }
+  }
   const asKept = (position) => Number(position.toFixed(POSITION_DECIMALS));
 
   function create(canvas, nodes) {
     const context = canvas.getContext("2d", { alpha: false });
-    const dimmed = nodes.map((node) => node.rgb.map((c) => Math.round(c * DIM_KEEP)));
+    const dimmed = nodes.map((node) => ({ rgb: node.rgb.map((c) => Math.round(c * DIM_KEEP)) }));
     const picture = document.createElement("canvas");
     picture.width = SIZE;
     picture.height = SIZE;
@@ -57,23 +78,10 @@ const View = (() => {
       return { left, top, width: edge(originX(), x + 1) - left, height: edge(originY(), y + 1) - top };
     }
 
-    function colourOf(id) {
-      if (id < 0 || id >= nodes.length) return NO_NODE;
-      return highlight === null || id === highlight ? nodes[id].rgb : dimmed[id];
-    }
+    const colourOf = (id) => (highlight === null || id === highlight ? colourIn(nodes, id) : colourIn(dimmed, id));
 
     function makePicture() {
-      const data = pixels.data;
-      for (let x = 0; x < SIZE; x++) {
-        for (let y = 0; y < SIZE; y++) {
-          const [red, green, blue] = colourOf(world.at(x, y));
-          const at = (y * SIZE + x) * 4;
-          data[at] = red;
-          data[at + 1] = green;
-          data[at + 2] = blue;
-          data[at + 3] = 255;
-        }
-      }
+      fillPixels(pixels, world.cells, colourOf);
       pictureContext.putImageData(pixels, 0, 0);
       pictureStale = false;
     }
@@ -253,5 +261,5 @@ const View = (() => {
     };
   }
 
-  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, create };
+  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, colourIn, fillPixels, create };
 })();

@@ -1,5 +1,8 @@
-// The module's two buffers and the entry points through which the script reaches them.
+// The module's two buffers, the answer every call writes, and the entry points through which the
+// script reaches them.
 #include "page/wasm/exchange.h"
+
+#include "page/wasm/log.h"
 
 namespace {
 
@@ -10,9 +13,24 @@ std::string output;
 
 const std::string& pageInput() { return input; }
 
-int answer(std::string text) {
-    output = std::move(text);
+int answer(const std::function<void(JsonWriter&)>& write) {
+    output.clear();
+    JsonWriter json(output);
+    json.beginObject();
+    write(json);
+    std::vector<std::string> logged = takeLoggedLines();
+    if (!logged.empty()) {
+        json.key("log").beginArray();
+        for (const std::string& line : logged)
+            json.string(line);
+        json.endArray();
+    }
+    json.endObject();
     return static_cast<int>(output.size());
+}
+
+int refuse(const std::string& reason) {
+    return answer([&](JsonWriter& json) { json.key("error").string(reason); });
 }
 
 // Room for `size` bytes of the next call's argument; the script writes them at the address returned.
@@ -21,6 +39,5 @@ PAGE_EXPORT char* inputBuffer(int size) {
     return input.data();
 }
 
-// Where the last answer's bytes start; outputSize() of them.
+// Where the last answer's bytes start; the call that made it returned their number.
 PAGE_EXPORT const char* outputText() { return output.data(); }
-PAGE_EXPORT int outputSize() { return static_cast<int>(output.size()); }
