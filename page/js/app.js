@@ -54,11 +54,14 @@ const App = (() => {
     document.title = `${title()} – Quillonmarsh world`;
   }
 
-  function writeView() {
-    if (!world) return;
+  function hash() {
     const compared = compare.state();
     const comparison = compared && { source: compared.b.source, mode: compared.mode, split: compared.split };
-    writeAddress(Address.format(world.source, view.state(), layers.on(), comparison));
+    return Address.format(world.source, view.state(), layers.on(), comparison);
+  }
+
+  function writeView() {
+    if (world) writeAddress(hash);
   }
 
   function display(next) {
@@ -159,8 +162,10 @@ const App = (() => {
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
   const pick = (id) => highlight(view.state().highlight === id ? null : id);
 
-  // Shows the world ("world") or the search ("search"), and only the tools of that one.
+  // Shows the world ("world") or the search ("search"), and only the tools of that one. The
+  // search is set up when first shown.
   function showPane(name) {
+    if (name === "search" && !search) setUpSearch();
     document.body.dataset.pane = name;
     byId("world-pane").hidden = name !== "world";
     byId("search-pane").hidden = name !== "search";
@@ -276,7 +281,6 @@ const App = (() => {
     } catch (error) {
       return cannotStart(error);
     }
-    // The module compiles off this thread while the panels are made.
     setUpPanels();
     try {
       generator = await loading;
@@ -284,7 +288,6 @@ const App = (() => {
       return cannotStart(error);
     }
     setUpTools();
-    setUpSearch();
     const named = location.hash.length > 1;
     follow(location.hash);
     if (data.matches && !named) showPane("search");

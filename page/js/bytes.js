@@ -8,7 +8,11 @@ const Bytes = (() => {
   const utf8 = new TextDecoder("utf-8");
   const QUOTE_LIMIT = 60; // characters of outside text repeated in a message or a title
 
+  const ASCII = /^[\x00-\x7f]*$/;
+  const ascii = new TextEncoder(); // ASCII is its own UTF-8
+
   function fromByteString(text) {
+    if (ASCII.test(text)) return ascii.encode(text); // natively, several times as fast
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     return bytes;

@@ -8,10 +8,10 @@
 "use strict";
 
 const Generator = (() => {
-  // An instance of the module: the page's and each search worker's. It answers
-  // call(entry, args, input), input being bytes for the entry point to read, with the entry's
-  // answer, and throws the module's refusal. It uses nothing outside itself, for its text is also
-  // put into the workers' code.
+  // An instance of the module: the page's and each search worker's. Its `call(entry, args, input)`,
+  // input being bytes for the entry point to read, gives the entry's answer and throws the
+  // module's refusal; `exports` are the module's own, for a benchmark that times an entry alone.
+  // It uses nothing outside itself, for its text is also put into the workers' code.
   function connect(module) {
     const imports = {
       wasi_snapshot_preview1: {
@@ -29,23 +29,33 @@ const Generator = (() => {
     const decoder = new TextDecoder();
     const text = (byteString) => decoder.decode(Uint8Array.from(byteString, (c) => c.charCodeAt(0)));
 
-    return function call(entry, args = [], input = null) {
-      if (input) new Uint8Array(api.memory.buffer, api.inputBuffer(input.length), input.length).set(input);
+    // Each view of the memory is made after the call that may have grown it, which replaces its
+    // buffer.
+    function call(entry, args = [], input = null) {
+      if (input) {
+        const at = api.inputBuffer(input.length);
+        new Uint8Array(api.memory.buffer, at, input.length).set(input);
+      }
       const size = api[entry](...args);
-      const answer = JSON.parse(decoder.decode(new Uint8Array(api.memory.buffer, api.outputText(), size)));
+      const at = api.outputText();
+      const answer = JSON.parse(decoder.decode(new Uint8Array(api.memory.buffer, at, size)));
       // The module's own log lines go to the console, as the programs' go to theirs.
       for (const line of answer.log || []) console.warn(`generator: ${text(line)}`);
       if ("error" in answer) throw new Error(text(answer.error));
       return answer;
-    };
+    }
+
+    return { exports: api, call };
   }
 
-  // The page's generator: compiles the module from its gzip-compressed bytes, off this thread, and
-  // registers `nodes`. Gives `module` (for the search's workers), `missing` (the generator's node
-  // names that the node list lacks), and the worlds.
+  // The page's generator: compiles the module from its gzip-compressed bytes and registers
+  // `nodes`. Gives `module` (for the search's workers), `missing` (the generator's node names that
+  // the node list lacks), and the worlds. The decompression settles within the script's own
+  // microtasks and the module, a small one, compiles at once on this thread: compiled off it, the
+  // page waited for another task, and painted a frame without the world meanwhile.
   async function load(gzipped, nodes) {
-    const module = await WebAssembly.compile(await Bytes.gunzip(gzipped));
-    const call = connect(module);
+    const module = new WebAssembly.Module(await Bytes.gunzip(gzipped));
+    const { call } = connect(module);
     for (const node of nodes)
       if (call("addNode", node.rgb, node.nameBytes).id !== node.id) throw new Error(`node ${node.id} could not be registered`);
     const { missing } = call("missingNodes");

@@ -22,7 +22,7 @@ const SearchPool = (() => {
     const encoder = new TextEncoder();
     self.onmessage = ({ data }) => {
       if (data.module) {
-        call = connect(data.module); // defined before this in the worker's code
+        ({ call } = connect(data.module)); // defined before this in the worker's code
         return;
       }
       const start = performance.now();
