@@ -25,6 +25,8 @@ PACKAGES=(
   parallel slurm-wlm munge
   emscripten
   chromium chromium-driver python3-selenium python3-pil
+  # the world page's logic tested without a browser (node --test)
+  nodejs
   stress-ng
 )
 BUILD_DIR=build

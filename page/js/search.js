@@ -34,30 +34,47 @@ const Search = (() => {
     return `${Math.floor(s / 3600)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
   }
 
-  // The form as a search: { from, to, asked (the criteria given, by find's JSON keys in find's
-  // order) }, or { problems } naming each field that find would refuse.
-  function readForm() {
+  // The search that the form's fields ask for, `textOf(field)` giving each one's text: { from,
+  // to, asked (the criteria given, by find's JSON keys in find's order) }, or { problems } naming
+  // each field that find would refuse; either with `invalid`, the fields refused.
+  function parseForm(textOf) {
     const problems = [];
+    const invalid = [];
     const asked = {};
-    const mark = (field, bad) => byId(field).toggleAttribute("aria-invalid", bad);
     for (const { field, json, option, low, high } of CRITERIA) {
-      const text = byId(field).value;
+      const text = textOf(field);
       const value = WHOLE.test(text) ? Number(text) : NaN;
-      const bad = text !== "" && !(value >= low && value <= high);
-      mark(field, bad);
-      if (bad) problems.push(`${option} takes a whole number from ${low} to ${high}, not ${Bytes.quoted(text)}`);
-      else if (text !== "") asked[json] = value;
+      if (text === "") continue;
+      if (value >= low && value <= high) {
+        asked[json] = value;
+        continue;
+      }
+      invalid.push(field);
+      problems.push(`${option} takes a whole number from ${low} to ${high}, not ${Bytes.quoted(text)}`);
     }
     const [from, to] = RANGE.map(({ field, fallback, what }) => {
-      const text = byId(field).value;
+      const text = textOf(field);
       const parsed = text === "" ? { seed: fallback } : SeedText.parse(text);
-      mark(field, !("seed" in parsed));
       if ("seed" in parsed) return parsed.seed;
+      invalid.push(field);
       problems.push(`${what}: ${parsed.problem}`);
       return fallback;
     });
     if (problems.length === 0 && from > to) problems.push(`the first seed ${from} lies after the last ${to}`);
-    return problems.length > 0 ? { problems } : { from, to, asked };
+    return problems.length > 0 ? { problems, invalid } : { from, to, asked, invalid };
+  }
+
+  // The form as a search (see parseForm), each field it refuses marked invalid.
+  function readForm() {
+    const read = parseForm((field) => byId(field).value);
+    for (const { field } of [...CRITERIA, ...RANGE]) byId(field).toggleAttribute("aria-invalid", read.invalid.includes(field));
+    return read;
+  }
+
+  // find's command for the seeds from `from` to `last` of a search for `asked` (find's JSON keys).
+  function findCommand(asked, from, last) {
+    const options = CRITERIA.filter(({ json }) => json in asked).map(({ json, option }) => `${option} ${asked[json]}`);
+    return ["worldtool find", ...options, `--from ${from} --to ${last} --json`].join(" ");
   }
 
   // `messages` says what happens; `gallery` lists the matches; `pool()` gives the workers,
@@ -106,12 +123,6 @@ const Search = (() => {
       if (count > 0) gallery.add(lines.map((line) => JSON.parse(line)), search.count);
     }
 
-    // find's command for the seeds from the search's first to `last`.
-    function findCommand(last) {
-      const options = CRITERIA.filter(({ json }) => json in search.asked).map(({ json, option }) => `${option} ${search.asked[json]}`);
-      return ["worldtool find", ...options, `--from ${search.from} --to ${last} --json`].join(" ");
-    }
-
     function ended(last, workers) {
       clearInterval(ticker);
       running.remove();
@@ -130,7 +141,7 @@ const Search = (() => {
       }
       if (search.count > search.kept)
         messages.note(`The page keeps the first ${search.kept} of them, for the gallery and the saved file; ` +
-          `${findCommand(last)} lists them all.`);
+          `${findCommand(search.asked, search.from, last)} lists them all.`);
       setButtons();
     }
 
@@ -162,7 +173,8 @@ const Search = (() => {
         for (const problem of read.problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
         return;
       }
-      search = { ...read, form: formText(), range: true, lines: [], kept: 0, count: 0, last: read.from - 1 };
+      const { from, to, asked } = read;
+      search = { from, to, asked, form: formText(), range: true, lines: [], kept: 0, count: 0, last: from - 1 };
       gallery.set([], read.asked);
       run(read.from);
     });
@@ -186,5 +198,5 @@ const Search = (() => {
     };
   }
 
-  return { create };
+  return { parseForm, findCommand, duration, create };
 })();
