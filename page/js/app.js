@@ -192,7 +192,7 @@ const App = (() => {
   }
 
   // The world's views, the panels beside them and the comparison: all that the first world shows
-  // in, none of which needs the generator yet.
+  // in.
   function setUpPanels() {
     view = View.create(byId("world"), data.nodes);
     other = View.create(byId("world-b"), data.nodes);
@@ -274,19 +274,15 @@ const App = (() => {
 
   async function start() {
     messages = Messages.create(byId("messages"));
-    let loading;
+    // The generator is ready within this script's own work (see Generator.load): the first world
+    // and its panels are made before the page is first laid out.
     try {
       data = PageData.read(document);
-      loading = Generator.load(data.generator, data.nodes);
+      generator = await Generator.load(data.generator, data.nodes);
     } catch (error) {
       return cannotStart(error);
     }
     setUpPanels();
-    try {
-      generator = await loading;
-    } catch (error) {
-      return cannotStart(error);
-    }
     setUpTools();
     const named = location.hash.length > 1;
     follow(location.hash);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,21 +17,14 @@ namespace {
 // Seeds searched at a time while counting, so that the matches held stay few whatever the block.
 constexpr int64_t COUNTED_AT_A_TIME = 1 << 16;
 
-// The search made for the criteria asked last, kept while they stay the same: a worker searches
-// block after block of one search.
-std::optional<Criteria> asked;
+// The search made for the criteria asked last (as their text), kept while they stay the same: a
+// worker searches block after block of one search.
+std::string asked;
 std::unique_ptr<SeedSearch> searcher;
 
-bool same(const Criteria& a, const Criteria& b) {
-    return a.lakes == b.lakes && a.trees == b.trees && a.minOre == b.minOre && a.longestFlat == b.longestFlat;
-}
-
-// With every figure left free, every world is accepted.
-bool everySeedMatches(const Criteria& c) { return same(c, Criteria()); }
-
-SeedSearch& searchFor(const Criteria& criteria) {
-    if (!asked || !same(criteria, *asked)) {
-        asked = criteria;
+SeedSearch& searchFor(const Criteria& criteria, const std::string& text) {
+    if (!searcher || text != asked) {
+        asked = text;
         searcher = std::make_unique<SeedSearch>(criteria, Lanes::VECTOR);
     }
     return *searcher;
@@ -48,9 +42,10 @@ PAGE_EXPORT int searchSeeds(int32_t first, int32_t last, int keep) {
     std::optional<Criteria> criteria = readCriteria(pageInput(), true);
     if (!criteria)
         return refuse("the search's criteria are not find's: " + pageInput());
-    SeedSearch& search = searchFor(*criteria);
+    SeedSearch& search = searchFor(*criteria, pageInput());
     const int64_t seeds = int64_t{last} - first + 1;
-    const bool counted = everySeedMatches(*criteria);
+    // With every figure left free, every world is accepted.
+    const bool counted = criteriaJson(*criteria) == criteriaJson(Criteria());
     const int64_t searched = counted ? std::min<int64_t>(seeds, std::max(keep, 0)) : seeds;
     return answer([&](JsonWriter& json) {
         std::vector<Match> found;
