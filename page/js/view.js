@@ -49,7 +49,7 @@ const View = (() => {
   function create(canvas, nodes) {
     const dimmed = nodes.map((node) => ({ rgb: node.rgb.map((c) => Math.round(c * DIM_KEEP)) }));
     // The canvas's context and the small picture are made when first drawn: a view that shows
-    // nothing yet (the second world's, until two are compared) costs the page's start nothing.
+    // no world yet (the second world's, until two are compared) costs the page's start nothing.
     let context = null;
     let picture = null; // { canvas, context, pixels }
     const listeners = [];
@@ -111,12 +111,13 @@ const View = (() => {
       });
     }
 
+    // Nothing is drawn before the canvas has its size (its first resize paints it) or while the
+    // view shows no world: a canvas's first drawing costs the browser a millisecond or two.
     function paint() {
-      if (!sized) return; // its first resize paints it
+      if (!sized || !world) return;
       if (!context) context = canvas.getContext("2d", { alpha: false });
       context.fillStyle = OUTSIDE;
       context.fillRect(0, 0, width, height);
-      if (!world) return;
       if (pictureStale) makePicture();
       context.imageSmoothingEnabled = false;
       context.drawImage(picture.canvas, originX(), originY(), SIZE * scale(), SIZE * scale());
