@@ -38,9 +38,9 @@ const Generator = (() => {
       }
       const size = api[entry](...args);
       const at = api.outputText();
-      const answer = JSON.parse(decoder.decode(new Uint8Array(api.memory.buffer, at, size)));
+      const { log = [], ...answer } = JSON.parse(decoder.decode(new Uint8Array(api.memory.buffer, at, size)));
       // The module's own log lines go to the console, as the programs' go to theirs.
-      for (const line of answer.log || []) console.warn(`generator: ${text(line)}`);
+      for (const line of log) console.warn(`generator: ${text(line)}`);
       if ("error" in answer) throw new Error(text(answer.error));
       return answer;
     }
