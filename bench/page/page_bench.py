@@ -217,7 +217,7 @@ def main():
             page_text = written.read()
         pages = []
         for name, what, text in variants(page_text, EMPTY_PAGE):
-            path = page if name == "page" else os.path.join(game, "world", f"{name}.html")
+            path = page if name == "page" else os.path.join(work, f"{name}.html")
             if name != "page":
                 with open(path, "w") as out:
                     out.write(text)
