@@ -30,7 +30,8 @@ const Generator = (() => {
     const text = (byteString) => decoder.decode(Uint8Array.from(byteString, (c) => c.charCodeAt(0)));
 
     // Each view of the memory is made after the call that may have grown it, which replaces its
-    // buffer.
+    // buffer. A member carried beside the answer, {"int32s": [offset, count]} in it, is read as an
+    // Int32Array of its own.
     function call(entry, args = [], input = null) {
       if (input) {
         const at = api.inputBuffer(input.length);
@@ -39,6 +40,11 @@ const Generator = (() => {
       const size = api[entry](...args);
       const at = api.outputText();
       const { log = [], ...answer } = JSON.parse(decoder.decode(new Uint8Array(api.memory.buffer, at, size)));
+      for (const [key, value] of Object.entries(answer)) {
+        if (value === null || typeof value !== "object" || !("int32s" in value)) continue;
+        const [offset, count] = value.int32s;
+        answer[key] = new Int32Array(api.memory.buffer, api.outputBinary() + offset, count).slice();
+      }
       // The module's own log lines go to the console, as the programs' go to theirs.
       for (const line of log) console.warn(`generator: ${text(line)}`);
       if ("error" in answer) throw new Error(text(answer.error));

@@ -2,6 +2,8 @@
 // page's layers: its lake, trunk, ore and surface.
 #include "page/wasm/survey.h"
 
+#include "page/wasm/exchange.h"
+
 #include "terrain/summary.h"
 
 #include <cstdint>
@@ -30,10 +32,7 @@ void writeMarks(const Map& map, const Survey& survey, JsonWriter& json) {
     for (int x = 0; x < MAP_SIZE; x++)
         if (survey.surface[x] != Survey::NO_GROUND)
             at(x, survey.surface[x]) |= SURFACE;
-    json.key("marks").beginArray();
-    for (int32_t mark : marks)
-        json.number(mark);
-    json.endArray();
+    int32s(json, "marks", marks);
 }
 
 } // namespace

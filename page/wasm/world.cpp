@@ -17,17 +17,20 @@
 namespace {
 
 // The world's answer: "cells", its node ids column-major like the map (cell (x, y) at
-// x * MAP_SIZE + y, -1 where a cell holds no node); "deviations", where its file departs from the
+// x * MAP_SIZE + y, -1 where a cell holds no node), carried beside the answer (see int32s);
+// "deviations", where its file departs from the
 // format, each { kind, line, token, message } as info --json lists them; and the survey's members.
 int answerWorld(const Map& world, const std::vector<Deviation>& deviations) {
     return answer([&](JsonWriter& json) {
-        json.key("cells").beginArray();
+        std::vector<int32_t> cells;
+        cells.reserve(MAP_SIZE * MAP_SIZE);
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++) {
                 const Node* node = world.getNode(x, y);
-                json.number(node ? node->id : -1);
+                cells.push_back(node ? node->id : -1);
             }
-        json.endArray().key("deviations").beginArray();
+        int32s(json, "cells", cells);
+        json.key("deviations").beginArray();
         for (const Deviation& d : deviations)
             json.beginObject()
                 .key("kind").string(kindName(d.kind))

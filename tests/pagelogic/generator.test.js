@@ -50,8 +50,11 @@ test("a seed's world comes whole from one call, the same whatever was asked befo
   assert.deepEqual(first.deviations, []);
   assert.deepEqual(Object.keys(first.figures), FIGURES);
   assert.ok(first.cells.every((id) => id > 0 && id < NODES.length), "every cell one of the generator's nodes");
-  generator.generate(-7);
-  generator.read(new TextEncoder().encode("1 \n"));
+  const kept = structuredClone(first);
+  const other = generator.generate(-7);
+  generator.read(new TextEncoder().encode("1 \n".repeat(300000))); // one that grows the memory
+  assert.notDeepEqual(other.cells, first.cells);
+  assert.deepEqual(first, kept, "a world's answer stays as it came, whatever is asked after it");
   assert.deepEqual(generator.generate(1400), first);
 });
 
