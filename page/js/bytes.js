@@ -38,7 +38,11 @@ const Bytes = (() => {
     for (let read = await reader.read(); !read.done; read = await reader.read()) parts.push(read.value);
     await written;
     const whole = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
-    parts.reduce((at, part) => (whole.set(part, at), at + part.length), 0);
+    let at = 0;
+    for (const part of parts) {
+      whole.set(part, at);
+      at += part.length;
+    }
     return whole;
   }
 

@@ -44,6 +44,7 @@ const View = (() => {
       }
     }
   }
+
   const asKept = (position) => Number(position.toFixed(POSITION_DECIMALS));
 
   function create(canvas, nodes) {
