@@ -2,7 +2,7 @@
 #include "worldtool/matchline.h"
 
 #include "seedsearch/drawnworld.h"
-#include "worldtool/criteriatext.h"
+#include "seedsearch/criteria.h"
 
 #include <algorithm>
 #include <charconv>

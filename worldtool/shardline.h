@@ -8,7 +8,7 @@
 // match, and a JSON shard output stays JSON Lines.
 #pragma once
 
-#include "worldtool/criteriatext.h"
+#include "seedsearch/criteria.h"
 #include "worldtool/shard.h"
 
 #include <optional>
