@@ -28,6 +28,8 @@ PACKAGES=(
   # node runs the seed search's WebAssembly lanes outside the browser, for their test
   nodejs
   chromium chromium-driver python3-selenium python3-pil
+  # the world page's logic tested without a browser (node --test)
+  nodejs
   stress-ng
 )
 BUILD_DIR=build

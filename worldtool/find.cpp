@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/map.h"
 #include "core/replacefile.h"
+#include "core/words.h"
 #include "worldtool/checkpoint.h"
 #include "worldtool/funnel.h"
 #include "worldtool/commands.h"

@@ -29,7 +29,7 @@ struct SavedSearch {
     const std::vector<int32_t>* listed = nullptr; // the seeds of a search of a list
     bool funnel = false;                          // whether the checkpoint keeps a funnel
     // The seeds searched before seed `next`, for the funnel's count of them.
-    std::function<int64_t(int64_t next)> searchedBefore;
+    std::function<int64_t(int64_t next)> searchedBefore = nullptr;
 };
 
 struct Resumed {
@@ -45,7 +45,7 @@ struct Resumed {
     int64_t next = 0;      // RESUMED: every seed before this one was searched
     int64_t matches = 0;   // RESUMED: the match lines the matches file holds
     bool closed = false;   // RESUMED: the matches file ends with the line that ends the output
-    Funnel funnel;         // RESUMED, for a search with a funnel: its counts so far
+    Funnel funnel{};       // RESUMED, for a search with a funnel: its counts so far
 };
 
 // Reads the checkpoint at `path` for `search`; `matches` is its matches file (matchesFileOf the

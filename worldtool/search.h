@@ -32,7 +32,7 @@ struct SearchOutcome {
     int64_t matches;
     // Every seed from the plan's `from` to `last` was searched (last = from - 1 when none was).
     int64_t last;
-    Funnel funnel; // of those seeds, where the plan asks for it
+    Funnel funnel{}; // of those seeds, where the plan asks for it
 };
 
 // Runs the search. `emit` receives each match, in seed order, one call at a time. On the calling

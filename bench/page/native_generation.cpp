@@ -1,16 +1,22 @@
-// Native generation per world, for bench/page/page_bench.py to set beside the world page's: the
-// seeds the page generates, through the same code (the generator of server and find), timed here.
+// The world page's answer of a seed's world made natively, for bench/page/page_bench.py to set
+// beside the module's: the module's own entry point (page/wasm/world.cpp: generation, survey and
+// the answer's JSON), compiled here for the machine and timed over the seeds the page times.
 //   native_generation FIRST_SEED COUNT ROUNDS
 // prints the median over ROUNDS of the nanoseconds per world over COUNT consecutive seeds.
 #include "bench/support/shippednodes.h"
-#include "core/map.h"
-#include "terrain/seedworld.h"
+#include "page/wasm/log.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+extern "C" int generateSeed(int32_t seed);
+
+// Here the lines logged go to the console, as the programs' do, and no answer carries them.
+std::vector<std::string> takeLoggedLines() { return {}; }
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -20,15 +26,12 @@ int main(int argc, char** argv) {
     long long first = std::atoll(argv[1]);
     int count = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
     registerShippedNodes();
-    Map map;
-    long long checksum = 0; // so that no generation can be left out
+    long long checksum = 0; // so that no answer can be left out
     std::vector<double> perWorld;
     for (int round = 0; round < rounds; round++) {
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; i++) {
-            generateSeedWorld(&map, static_cast<int32_t>(first + i));
-            checksum += map.getNode(i % MAP_SIZE, MAP_SIZE / 2)->id;
-        }
+        for (int i = 0; i < count; i++)
+            checksum += generateSeed(static_cast<int32_t>(first + i));
         std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
         perWorld.push_back(took.count() / count);
     }

@@ -1,8 +1,11 @@
 """The world page's figures, each side measured in the same run and printed with their ratio:
-  - generation per world: the page's WebAssembly module in headless Chromium against native
-    generation of the same seeds by the same code (goal: at most 2 times as long);
+  - a seed's world per call: the module's entry point in headless Chromium (generation, survey
+    and the answer's JSON) against the same entry point compiled natively, over the same seeds
+    (goal: at most 2 times as long);
   - opening the file to its first painted world, against an empty page that paints one frame,
-    opened the same way (goal: at most 1.5 times as long);
+    opened the same way (goal: at most 1.5 times as long); and where the time goes, in the same
+    run: the page cut short at each stage of its start (the shell alone, its scripts, the module
+    compiled, the first world made), painting there as the empty page does;
   - the page's search, seeds per second with N workers, against worldtool find -j N over the same
     seeds, for a few kinds of criteria (goal: at least half as many);
   - the page's size with an embedded map (goal: under 100 KB).
@@ -38,33 +41,71 @@ SEARCH_SECONDS = 4
 SIZING_SEEDS = 500_000
 SEARCH_FIRST = 0
 
-# The least a page can do to show something: one inline script painting one canvas frame, under
-# the same policy, marking the moment as the world page does.
-EMPTY_PAGE = """<!doctype html>
-<meta charset="utf-8">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'unsafe-inline'">
-<canvas id="world" width="600" height="600"></canvas>
-<script>
-const context = document.getElementById("world").getContext("2d", { alpha: false });
+# What marks a page painted: one canvas frame, the moment set as the world page sets it.
+PAINT = """const context = document.getElementById("world").getContext("2d", { alpha: false });
 context.fillStyle = "rgb(100, 150, 200)";
 context.fillRect(0, 0, 600, 600);
 requestAnimationFrame(() => {
   performance.mark("world-painted");
   document.documentElement.dataset.state = "ready";
-});
+});"""
+
+# The least a page can do to show something: one inline script painting one canvas frame, under
+# the same policy.
+EMPTY_PAGE = f"""<!doctype html>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'unsafe-inline'">
+<canvas id="world" width="600" height="600"></canvas>
+<script>
+{PAINT}
 </script>
 """
 
-# Times the module's generation of a world (seeding, generation, the cells as ids) in the page's
-# browser: the very module the page embeds, instantiated afresh over the page's node list, so that
-# only the generation is timed, not the page's copy of each world's cells into a new array.
+# The page's scripts, each a module in its own element: the last is the page's start (App).
+MODULE = re.compile(r"<script>\n.*?</script>\n", re.S)
+
+# The stages of the page's start, each done by the page's own modules in place of its start and
+# then painting as the empty page does: the module compiled over the node list, then the first
+# world made as the page opens it (its first map, else seed 0).
+STAGES = {
+    "module": """const data = PageData.read(document);
+Generator.load(data.generator, data.nodes).then(() => {
+%s
+});""",
+    "world": """const data = PageData.read(document);
+Generator.load(data.generator, data.nodes).then((generator) => {
+  if (data.maps.length > 0) World.make({ map: data.maps[0].name, embedded: true }, generator.read(data.maps[0].bytes));
+  else World.make({ seed: 0 }, generator.generate(0));
+%s
+});""",
+}
+
+
+def variants(page_text, empty_text):
+    """The pages opened, each (name, what it is, its text): the empty page, the page cut short at
+    each stage of its start, and the page."""
+    modules = list(MODULE.finditer(page_text))
+    first, last = modules[0], modules[-1]
+    head, tail = page_text[:first.start()], page_text[last.end():]
+    scripts = page_text[first.start():last.start()]
+    instead = lambda code: f"<script>\n{code}\n</script>\n"
+    return [
+        ("empty", "an empty page painting a canvas", empty_text),
+        ("shell", "the shell alone: markup, style and data", head + instead(PAINT) + tail),
+        ("scripts", "its scripts too, the page not started", head + scripts + instead(PAINT) + tail),
+        ("module", "the module compiled, the nodes registered", head + scripts + instead(STAGES["module"] % PAINT) + tail),
+        ("world", "the first world made", head + scripts + instead(STAGES["world"] % PAINT) + tail),
+        ("page", "the page: the panels too, the first paint", page_text),
+    ]
+
+
+# Times the module's answer of a seed's world in the page's browser: the very module the page
+# embeds, instantiated afresh over the page's node list, its entry point called alone, and then
+# through the page's generator, which also decodes the answer.
 TIME_GENERATION = """
 const [first, count, rounds, done] = arguments;
-const { api, put } = Generator.connect(App.generator().module);
-for (const node of PageData.read(document).nodes) {
-  put(node.nameBytes);
-  api.addNode(...node.rgb);
-}
+const { exports, call } = Generator.connect(App.generator().module);
+for (const node of PageData.read(document).nodes) call("addNode", node.rgb, node.nameBytes);
 const timed = (generate) => {
   const perWorld = [];
   for (let round = 0; round < rounds; round++) {
@@ -74,9 +115,9 @@ const timed = (generate) => {
   }
   return perWorld.sort((a, b) => a - b)[Math.floor(rounds / 2)];
 };
-timed(api.generateSeed); // a warm-up, so that the optimising compiler has taken over
+timed(exports.generateSeed); // a warm-up, so that the optimising compiler has taken over
 const page = App.generator();
-done([timed(api.generateSeed), timed((seed) => page.generate(seed))]);
+done([timed(exports.generateSeed), timed((seed) => page.generate(seed))]);
 """
 
 
@@ -92,6 +133,31 @@ def show(what, ours, other, theirs, unit, goal, at_most=True):
 def painted_at(browser, path):
     browser.open(path)
     return browser.run("return performance.getEntriesByName('world-painted')[0].startTime")
+
+
+def openings(browser, pages, count):
+    """Each page opened `count` times, in turn: {name: [ms to its first painted frame, ...]}."""
+    for name, _, path in pages:
+        painted_at(browser, path)  # once each first, so that none pays for a cold cache
+    taken = {name: [] for name, _, _ in pages}
+    for run in range(count):
+        # Turn about, so that a drift in the machine's load falls on all alike.
+        for name, _, path in (pages if run % 2 == 0 else pages[::-1]):
+            taken[name].append(painted_at(browser, path))
+    return taken
+
+
+def show_openings(taken, pages, count):
+    """Each variant's first painted frame beside the empty page's; whether the page meets its goal."""
+    painted = {name: statistics.median(times) for name, times in taken.items()}
+    empty = painted["empty"]
+    print(f"opening to the first painted frame, median of {count} openings:")
+    print(f"  {'':<44} {'ms':>8} {'ratio':>7}")
+    for name, what, _ in pages:
+        print(f"  {what:<44} {painted[name]:8.1f} {painted[name] / empty:7.3f}")
+    ratio = painted["page"] / empty
+    print(f"  ratio of the page {ratio:10.3f} (goal: at most {OPENING_GOAL})")
+    return ratio <= OPENING_GOAL
 
 
 def page_search(browser, criteria, last):
@@ -132,7 +198,7 @@ def searches(browser, page, worldtool, game, workers):
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
-    openings = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 21
     workers = int(sys.argv[3]) if len(sys.argv) > 3 else len(os.sched_getaffinity(0))
     worldtool = os.path.join(build, "worldtool", "worldtool")
     native = os.path.join(build, "bench", "page", "native_generation")
@@ -147,9 +213,15 @@ def main():
         subprocess.run([worldtool, "generate", "--seed", "1400"], cwd=game, check=True, capture_output=True)
         subprocess.run([worldtool, "page"], cwd=game, check=True, capture_output=True)
         page = os.path.join(game, "world", "world.html")
-        empty = os.path.join(work, "empty.html")
-        with open(empty, "w") as out:
-            out.write(EMPTY_PAGE)
+        with open(page) as written:
+            page_text = written.read()
+        pages = []
+        for name, what, text in variants(page_text, EMPTY_PAGE):
+            path = page if name == "page" else os.path.join(work, f"{name}.html")
+            if name != "page":
+                with open(path, "w") as out:
+                    out.write(text)
+            pages.append((name, what, path))
 
         browser = Browser(WINDOW)
         try:
@@ -157,14 +229,7 @@ def main():
             in_module, in_page = browser.driver.execute_async_script(TIME_GENERATION, FIRST_SEED, WORLDS, ROUNDS)
             native_ns = float(subprocess.run([native, str(FIRST_SEED), str(WORLDS), str(ROUNDS)], check=True,
                                              capture_output=True, text=True).stdout.split()[0])
-            ours, theirs = [], []
-            painted_at(browser, page)  # once each first, so neither pays for a cold cache
-            painted_at(browser, empty)
-            for run in range(openings):
-                # Alternating which goes first, so that a drift in the machine's load falls on both.
-                pair = [(ours, page), (theirs, empty)]
-                for times, path in (pair if run % 2 == 0 else pair[::-1]):
-                    times.append(painted_at(browser, path))
+            taken = openings(browser, pages, count)
             searched = searches(browser, page, worldtool, game, workers)
         finally:
             browser.stop()
@@ -172,11 +237,10 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    met = [show(f"generation per world, median of {ROUNDS} rounds of {WORLDS} seeds", in_module, "native", native_ns,
+    met = [show(f"a seed's world per call, median of {ROUNDS} rounds of {WORLDS} seeds", in_module, "native", native_ns,
                 "ns", GENERATION_GOAL)]
-    print(f"  (the page's generate(), which also copies each world's cells out: {in_page:.1f} ns)")
-    met.append(show(f"opening to the first painted world, median of {openings} openings", statistics.median(ours),
-                    "empty page", statistics.median(theirs), "ms", OPENING_GOAL))
+    print(f"  (the page's generate(), which also decodes the answer: {in_page:.1f} ns)")
+    met.append(show_openings(taken, pages, count))
     for criteria, ours, theirs in searched:
         met.append(show(f"search seeds per second, {workers} workers, {' '.join(criteria)}", ours,
                         f"find -j {workers}", theirs, "seeds/s", SEARCH_GOAL, at_most=False))

@@ -5,6 +5,7 @@
 //   #seed=1400&seed2=1401&compare=over&split=0.5&zoom=15&x=25&y=25
 // rewritten in place as the view changes (one history entry, not one per move), so that a copied
 // link opens the same view. An address is outside input: each bad part is named and left out.
+// Uses: Bytes, SeedText, World, View, Layers, Compare.
 "use strict";
 
 const Address = (() => {
@@ -121,19 +122,20 @@ const Address = (() => {
   // The address of a world of a seed with layers on, as a link to it.
   const seedLink = (seed, layers) => `#seed=${seed}${layers.length > 0 ? `&layers=${layers.join(",")}` : ""}`;
 
-  // Writes hashes into the address some time after the last of a burst of changes, unless the
-  // address changed meanwhile from outside (a link followed, an address typed): that one is for
-  // the page to follow, and its hashchange can come after this write was due. The document's
-  // data-address reads "waiting" while a write waits, then "written".
+  // Writes the hash that `hashOf()` gives into the address some time after the last of a burst of
+  // changes, made then, once a burst: unless the address changed meanwhile from outside (a link
+  // followed, an address typed), for that one is for the page to follow, and its hashchange can
+  // come after this write was due. The document's data-address reads "waiting" while a write
+  // waits, then "written".
   function writer(win) {
     let timer = null;
     const state = win.document.documentElement.dataset;
-    return (hash) => {
+    return (hashOf) => {
       clearTimeout(timer);
       const seen = win.location.hash;
       state.address = "waiting";
       timer = setTimeout(() => {
-        if (win.location.hash === seen) win.history.replaceState(null, "", hash);
+        if (win.location.hash === seen) win.history.replaceState(null, "", hashOf());
         state.address = "written";
       }, WRITE_DELAY);
     };

@@ -1,8 +1,10 @@
-// The page itself: reads its data, loads the generator, and ties the view, the layers, the
-// figures, the legend, the hover line, the comparison, the search and the address together. It
-// opens on the world the address names, else on the first map the page holds, else on seed 0;
+// The page itself: reads its data, loads the generator, and wires the others together: the view,
+// the layers, the figures, the legend, the hover line, the comparison, the search and the address.
+// It opens on the world the address names, else on the first map the page holds, else on seed 0;
 // with matches embedded and no world named, on their gallery. When the first world is painted,
 // the document's data-state reads "ready" (and the performance mark "world-painted" is set).
+// Uses: Bytes, PageData, Generator, SeedText, World, Messages, View, Gestures, Legend, HoverText,
+// Layers, Figures, Compare, Address, Gallery, PngExport, MapFiles, Toolbar, SearchPool, Search.
 "use strict";
 
 const App = (() => {
@@ -12,7 +14,6 @@ const App = (() => {
 
   let data = null;
   let generator = null;
-  let missing = [];
   let view = null;
   let other = null; // the second world's view, while two are compared
   let legend = null;
@@ -31,16 +32,15 @@ const App = (() => {
   }
 
   function missingText() {
-    return `The node list lacks ${missing.join(", ")}, which the generator places: ` +
+    return `The node list lacks ${generator.missing.join(", ")}, which the generator places: ` +
       "no seed's world can be shown or searched. Make the page in the game directory (worldtool page).";
   }
 
+  const seedsRefused = () => generator.missing.length > 0;
+
   // The world of a seed, or of a map file's bytes, as the page holds it.
-  const seedWorld = (seed) => World.make(generator.generate(seed), { seed }, [], generator.survey());
-  function mapWorld(name, bytes, embedded) {
-    const { cells, deviations } = generator.read(bytes);
-    return World.make(cells, { map: name, embedded }, deviations, generator.survey());
-  }
+  const seedWorld = (seed) => World.make({ seed }, generator.generate(seed));
+  const mapWorld = (name, bytes, embedded) => World.make({ map: name, embedded }, generator.read(bytes));
   const embeddedBytes = (name) => data.maps.find((map) => map.name === name).bytes;
 
   function title() {
@@ -54,11 +54,14 @@ const App = (() => {
     document.title = `${title()} – Quillonmarsh world`;
   }
 
-  function writeView() {
-    if (!world) return;
+  function hash() {
     const compared = compare.state();
     const comparison = compared && { source: compared.b.source, mode: compared.mode, split: compared.split };
-    writeAddress(Address.format(world.source, view.state(), layers.on(), comparison));
+    return Address.format(world.source, view.state(), layers.on(), comparison);
+  }
+
+  function writeView() {
+    if (world) writeAddress(hash);
   }
 
   function display(next) {
@@ -70,8 +73,7 @@ const App = (() => {
     figures.show(world);
     view.show(world);
     hover.show(null, null);
-    const compared = compare.state();
-    if (compared) compare.show(world, compared.b, compared.mode, compared.split);
+    compare.follow(world);
     writeTitle();
     showPane("world");
   }
@@ -79,7 +81,7 @@ const App = (() => {
   // The world of a seed; with the node list lacking the generator's nodes, only the reason.
   function showSeed(seed) {
     messages.clear();
-    if (missing.length > 0) {
+    if (seedsRefused()) {
       messages.problem(missingText());
       return false;
     }
@@ -102,22 +104,10 @@ const App = (() => {
     byId("map-choice").value = embedded ? name : "";
     byId("seed-input").value = "";
     display(shown);
-    reportDeviations(name, shown.deviations);
+    const { problems, details } = MapFiles.deviationReport(name, shown.deviations);
+    for (const text of problems) messages.problem(text);
+    if (details.length > 0) messages.details("Where (line:token: kind: what)", details);
     return true;
-  }
-
-  const places = (count) => `${count} ${count === 1 ? "place" : "places"}`;
-
-  function reportDeviations(name, deviations) {
-    if (deviations.length === 0) return;
-    const unknown = deviations.filter((d) => d.kind === "unknown-id").length;
-    if (unknown > 0)
-      messages.problem(`${Bytes.quoted(name)} uses ids that the node list lacks, in ${places(unknown)}: ` +
-        "those cells show the unknown node.");
-    messages.problem(`${Bytes.quoted(name)} departs from the map format in ${places(deviations.length)}; ` +
-      "it shows as the viewer reads it.");
-    messages.details("Where (line:token: kind: what)", deviations.map(
-      (d) => `${d.line}${d.token ? `:${d.token}` : ""}: ${d.kind}: ${d.message}`));
   }
 
   const showEmbedded = (name) => showMap(name, embeddedBytes(name), true);
@@ -133,30 +123,9 @@ const App = (() => {
   // The second world of a comparison, from { seed } or { map }, or null with the reason said.
   function otherWorld(source) {
     if ("map" in source) return mapWorld(source.map, embeddedBytes(source.map), true);
-    if (missing.length === 0) return seedWorld(source.seed);
+    if (!seedsRefused()) return seedWorld(source.seed);
     messages.problem(missingText());
     return null;
-  }
-
-  // Compares the world shown with the one `source` names, as `mode` shows them.
-  function startComparing(source, mode, split) {
-    const b = otherWorld(source);
-    if (!b) return;
-    byId("compare-mode").value = mode;
-    byId("compare-split").value = String(split);
-    byId("compare-split").hidden = mode !== "over";
-    byId("compare-end").hidden = false;
-    compare.show(world, b, mode, split);
-    writeTitle();
-    writeView();
-  }
-
-  function endComparing() {
-    compare.end();
-    byId("compare-split").hidden = true;
-    byId("compare-end").hidden = true;
-    writeTitle();
-    writeView();
   }
 
   // A map file opened from outside the page, named by an address: unless it is the one shown,
@@ -174,12 +143,8 @@ const App = (() => {
     const opened = open(wanted);
     if (opened && wanted.node !== undefined) highlight(wanted.node);
     layers.set(wanted.layers);
-    if (opened && wanted.compare) {
-      const { world: source, mode, split = Number(byId("compare-split").value) } = wanted.compare;
-      startComparing(source, mode, split);
-    } else if (compare.state()) {
-      endComparing();
-    }
+    if (opened && wanted.compare) compare.start(wanted.compare.world, wanted.compare.mode, wanted.compare.split);
+    else if (compare.state()) compare.end();
     view.place(wanted);
     say(wanted.problems);
   }
@@ -197,8 +162,10 @@ const App = (() => {
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
   const pick = (id) => highlight(view.state().highlight === id ? null : id);
 
-  // Shows the world ("world") or the search ("search"), and only the tools of that one.
+  // Shows the world ("world") or the search ("search"), and only the tools of that one. The
+  // search is set up when first shown.
   function showPane(name) {
+    if (name === "search" && !search) setUpSearch();
     document.body.dataset.pane = name;
     byId("world-pane").hidden = name !== "world";
     byId("search-pane").hidden = name !== "search";
@@ -216,17 +183,42 @@ const App = (() => {
     });
   }
 
-  // A world's small picture for the gallery, a pixel a cell.
-  function paintThumbnail(canvas, seed) {
-    const cells = generator.generate(seed);
-    const context = canvas.getContext("2d");
-    const pixels = context.createImageData(World.SIZE, World.SIZE);
-    cells.forEach((id, at) => {
-      const [red, green, blue] = data.nodes[id].rgb;
-      const pixel = ((at % World.SIZE) * World.SIZE + Math.floor(at / World.SIZE)) * 4;
-      pixels.data.set([red, green, blue, 255], pixel);
+  // A select of the maps the page holds, with "—" for none; hidden with its labels when it holds
+  // no map.
+  function fillMapChoice(select) {
+    select.append(new Option("—", ""), ...data.maps.map((map) => new Option(Bytes.shortened(map.name), map.name)));
+    select.hidden = data.maps.length === 0;
+    select.labels.forEach((label) => (label.hidden = data.maps.length === 0));
+  }
+
+  // The world's views, the panels beside them and the comparison: all that the first world shows
+  // in.
+  function setUpPanels() {
+    view = View.create(byId("world"), data.nodes);
+    other = View.create(byId("world-b"), data.nodes);
+    fillMapChoice(byId("compare-map"));
+    compare = Compare.create({
+      view, other, stages: byId("stages"), stage: byId("stage-b"), panel: byId("differences"),
+      count: byId("difference-count"), list: byId("difference-list"), nodes: data.nodes,
+      form: {
+        element: byId("compare-form"), seed: byId("compare-seed"), map: byId("compare-map"),
+        mode: byId("compare-mode"), split: byId("compare-split"), end: byId("compare-end"),
+      },
+      current: () => world, worldOf: otherWorld, messages,
+      changed: () => {
+        writeTitle();
+        writeView();
+      },
     });
-    context.putImageData(pixels, 0, 0);
+    layers = Layers.create(byId("layers"), [view, other], (shown) => (shown === view ? world : compare.state()?.b),
+      writeView);
+    figures = Figures.create(byId("figures"));
+    legend = Legend.create(byId("legend"), data.nodes, pick);
+    hover = HoverText.create(byId("hover"), data.nodes);
+    const name = (cell) => hover.show(world, cell, compare.state()?.b);
+    Gestures.attach(view, name);
+    Gestures.attach(other, name);
+    view.onChange(writeView);
   }
 
   function setUpTools() {
@@ -240,12 +232,9 @@ const App = (() => {
       say([parsed.problem]);
     });
 
-    const mapOptions = () => [new Option("—", ""), ...data.maps.map((map) => new Option(Bytes.shortened(map.name), map.name))];
     const choice = byId("map-choice");
-    choice.append(...mapOptions());
+    fillMapChoice(choice);
     choice.addEventListener("change", () => choice.value && showEmbedded(choice.value));
-    choice.hidden = data.maps.length === 0;
-    choice.labels.forEach((label) => (label.hidden = data.maps.length === 0));
     MapFiles.attach(document, byId("map-file"), byId("stage"), data.mapLimit, ({ name, bytes }) => showMap(name, bytes, false),
       (problem) => {
         messages.clear();
@@ -257,34 +246,6 @@ const App = (() => {
     byId("zoom-fit").addEventListener("click", () => view.fit());
     byId("export").addEventListener("click", exportPicture);
 
-    const compareMap = byId("compare-map");
-    compareMap.append(...mapOptions());
-    compareMap.hidden = data.maps.length === 0;
-    compareMap.labels.forEach((label) => (label.hidden = data.maps.length === 0));
-    // A seed or a map: taking one puts the other away. Given both, the seed is taken, as in an
-    // address.
-    const input = byId("compare-seed");
-    input.addEventListener("input", () => (compareMap.value = ""));
-    compareMap.addEventListener("change", () => {
-      if (compareMap.value) input.value = "";
-    });
-    byId("compare-form").addEventListener("submit", (event) => {
-      event.preventDefault();
-      messages.clear();
-      const mode = byId("compare-mode").value;
-      const split = Number(byId("compare-split").value);
-      if (input.value === "" && compareMap.value) return startComparing({ map: compareMap.value }, mode, split);
-      const parsed = SeedText.parse(input.value);
-      input.toggleAttribute("aria-invalid", !("seed" in parsed));
-      if ("seed" in parsed) startComparing({ seed: parsed.seed }, mode, split);
-      else say([`the world to compare with: ${parsed.problem}, or a map`]);
-    });
-    byId("compare-split").addEventListener("input", (event) => {
-      compare.split(Number(event.target.value));
-      writeView();
-    });
-    byId("compare-end").addEventListener("click", endComparing);
-
     Toolbar.attach(byId("bar"), byId("more-tools"));
     byId("show-world").addEventListener("click", () => showPane("world"));
     byId("show-search").addEventListener("click", () => showPane("search"));
@@ -293,7 +254,8 @@ const App = (() => {
   function setUpSearch() {
     const gallery = Gallery.create({
       list: byId("gallery"), summary: byId("gallery-summary"), sortKey: byId("gallery-key"),
-      sortOrder: byId("gallery-order"), more: byId("gallery-more"), paint: paintThumbnail,
+      sortOrder: byId("gallery-order"), more: byId("gallery-more"), nodes: data.nodes,
+      cellsOf: (seed) => generator.generate(seed).cells,
     });
     const searchMessages = Messages.create(byId("search-messages"));
     search = Search.create({
@@ -301,43 +263,32 @@ const App = (() => {
       gallery,
       pool: () => pool || (pool = SearchPool.create(generator.module, navigator.hardwareConcurrency || 1,
         (problem) => searchMessages.problem(`A search worker failed: ${problem}.`))),
-      refusal: () => (missing.length > 0 ? missingText() : null),
+      refusal: () => (seedsRefused() ? missingText() : null),
     });
     if (data.matches) search.load(data.matches.lines, data.matches.criteria);
   }
 
+  function cannotStart(error) {
+    messages.problem(`The page cannot start: ${error.message}. Make it again with worldtool page.`);
+  }
+
   async function start() {
     messages = Messages.create(byId("messages"));
+    // The generator is ready within this script's own work (see Generator.load): the first world
+    // and its panels are made before the page is first laid out.
     try {
       data = PageData.read(document);
-      generator = Generator.load(await Bytes.gunzip(data.generator), data.nodes);
+      generator = await Generator.load(data.generator, data.nodes);
     } catch (error) {
-      messages.problem(`The page cannot start: ${error.message}. Make it again with worldtool page.`);
-      return;
+      return cannotStart(error);
     }
-    missing = generator.missingNodes();
-    view = View.create(byId("world"), data.nodes);
-    other = View.create(byId("world-b"), data.nodes);
-    compare = Compare.create({
-      view, other, stages: byId("stages"), stage: byId("stage-b"), panel: byId("differences"),
-      count: byId("difference-count"), list: byId("difference-list"), nodes: data.nodes,
-    });
-    layers = Layers.create(byId("layers"), [view, other], (shown) => (shown === view ? world : compare.state()?.b),
-      writeView);
-    figures = Figures.create(byId("figures"));
-    legend = Legend.create(byId("legend"), data.nodes, pick);
-    hover = HoverText.create(byId("hover"), data.nodes);
-    const name = (cell) => hover.show(world, cell, compare.state()?.b);
-    Gestures.attach(view, name);
-    Gestures.attach(other, name);
-    view.onChange(writeView);
+    setUpPanels();
     setUpTools();
-    setUpSearch();
     const named = location.hash.length > 1;
     follow(location.hash);
     if (data.matches && !named) showPane("search");
     // A map shown at first says nothing of seeds; without a world, showing a seed has said it.
-    if (missing.length > 0 && world) messages.problem(missingText());
+    if (seedsRefused() && world) messages.problem(missingText());
     window.addEventListener("hashchange", () => follow(location.hash));
     // Each canvas takes its size once the page is laid out, in the first frame, and its view
     // paints there; that frame shows the first world.

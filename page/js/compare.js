@@ -1,6 +1,8 @@
 // Two worlds compared: side by side, or the second over the first, shown right of a split that a
 // slider moves; either way both views zoom and move together. The cells in which they differ are
-// ringed on both and listed, counted and named as worldtool diff lists them.
+// ringed on both and listed, counted and named as worldtool diff lists them. The bar's compare form
+// names the second world (a seed or a map the page holds) and the way they are shown.
+// Uses: World, Messages, View, SeedText.
 "use strict";
 
 const Compare = (() => {
@@ -42,8 +44,12 @@ const Compare = (() => {
   }
 
   // `view` shows the first world, `other` the second on the canvas of `stage`, within `stages`;
-  // the differences go to `panel` (its count to `count`, its list into `list`).
-  function create({ view, other, stages, stage, panel, count, list, nodes }) {
+  // the differences go to `panel` (its count to `count`, its list into `list`). `form` holds the
+  // form's elements: { element, seed, map (a select of the page's maps), mode, split, end }.
+  // `current()` is the world shown first; `worldOf(source)` makes the second from { seed } or
+  // { map }, or gives null once it has said why it cannot; `messages` hears the form's problems;
+  // `changed()` hears each start, end and move of the split.
+  function create({ view, other, stages, stage, panel, count, list, nodes, form, current, worldOf, messages, changed }) {
     let shown = null; // { a, b, mode, split, found } while comparing
     let syncing = false;
     const listed = Messages.create(list);
@@ -103,34 +109,76 @@ const Compare = (() => {
       return whole;
     }
 
+    // Compares world `a` (shown in `view`) with `b`, in `mode`, the split at `split` (a share of
+    // the canvas's width from its left, for "over").
+    function show(a, b, mode, split) {
+      const found = differences(a, b, nodes);
+      shown = { a, b, mode, split, found };
+      lay();
+      // The second view takes the first's state before its world, whose change it would
+      // otherwise hand back to the first with its own highlight.
+      syncing = true;
+      other.follow(view.state());
+      other.show(b);
+      syncing = false;
+      count.textContent = found.count;
+      listed.clear();
+      if (found.lines.length > 0) listed.details("Where (column, row): first world -> second", found.lines, "worldtool diff");
+      view.repaint();
+    }
+
+    // Compares the world shown with the one `source` names, as `mode` shows them, the split where
+    // the form's slider has it unless given.
+    function start(source, mode, split = Number(form.split.value)) {
+      const b = worldOf(source);
+      if (!b) return;
+      form.mode.value = mode;
+      form.split.value = String(split);
+      form.split.hidden = mode !== "over";
+      form.end.hidden = false;
+      show(current(), b, mode, split);
+      changed();
+    }
+
+    function end() {
+      shown = null;
+      lay();
+      view.repaint();
+      form.split.hidden = true;
+      form.end.hidden = true;
+      changed();
+    }
+
+    // A seed or a map: taking one puts the other away. Given both, the seed is taken, as in an
+    // address.
+    form.seed.addEventListener("input", () => (form.map.value = ""));
+    form.map.addEventListener("change", () => {
+      if (form.map.value) form.seed.value = "";
+    });
+    form.element.addEventListener("submit", (event) => {
+      event.preventDefault();
+      messages.clear();
+      const mode = form.mode.value;
+      if (form.seed.value === "" && form.map.value) return start({ map: form.map.value }, mode);
+      const parsed = SeedText.parse(form.seed.value);
+      form.seed.toggleAttribute("aria-invalid", !("seed" in parsed));
+      if ("seed" in parsed) start({ seed: parsed.seed }, mode);
+      else messages.problem(`The world to compare with: ${parsed.problem}, or a map.`);
+    });
+    form.split.addEventListener("input", () => {
+      if (!shown) return;
+      shown.split = Number(form.split.value);
+      lay();
+      changed();
+    });
+    form.end.addEventListener("click", end);
+
     return {
-      // Compares world `a` (shown in `view`) with `b`, in `mode`, the split at `split` (a share of
-      // the canvas's width from its left, for "over").
-      show(a, b, mode, split) {
-        const found = differences(a, b, nodes);
-        shown = { a, b, mode, split, found };
-        lay();
-        // The second view takes the first's state before its world, whose change it would
-        // otherwise hand back to the first with its own highlight.
-        syncing = true;
-        other.follow(view.state());
-        other.show(b);
-        syncing = false;
-        count.textContent = found.count;
-        listed.clear();
-        if (found.lines.length > 0) listed.details("Where (column, row): first world -> second", found.lines, "worldtool diff");
-        view.repaint();
-      },
-      // Moves the split of "over".
-      split(share) {
-        if (!shown) return;
-        shown.split = share;
-        lay();
-      },
-      end() {
-        shown = null;
-        lay();
-        view.repaint();
+      start,
+      end,
+      // The first world is now `a`: compared with the second as before, while comparing.
+      follow(a) {
+        if (shown) show(a, shown.b, shown.mode, shown.split);
       },
       // What is compared: { a, b, mode, split, found }, or null.
       state: () => shown,
@@ -141,5 +189,5 @@ const Compare = (() => {
     };
   }
 
-  return { MODES, create };
+  return { MODES, differences, create };
 })();

@@ -1,6 +1,7 @@
 // The panel of figures: what worldtool info says of the world shown, in info's own words, from
 // the summary that the module made with info's code. Each figure's element is marked with the
 // name of its member in info --json (data-figure).
+// Uses: nothing else of the page.
 "use strict";
 
 const Figures = (() => {

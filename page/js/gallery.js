@@ -1,6 +1,8 @@
 // Matches of a search as a gallery: a small picture of each world with its seed and figures,
 // sortable by each, each a link that opens its world with the layers of the search's criteria
-// on. A match is what a line of find --json holds: { seed, lakes, trees, ore, longest_flat }.
+// on. A match is what a line of find --json holds: { seed, lakes, trees, ore, longest_flat }. Each
+// picture is drawn once, as it first comes into sight.
+// Uses: World, View, Layers, Address.
 "use strict";
 
 const Gallery = (() => {
@@ -18,15 +20,33 @@ const Gallery = (() => {
     return Layers.NAMES.filter((name) => keys.some((key) => LAYER_OF[key] === name));
   }
 
+  // `matches` (in seed order) sorted by `key` (seed or a figure), "ascending" or "descending",
+  // the seed deciding between equal figures: the very array when that is seed order.
+  function ordered(matches, key, order) {
+    if (key === "seed" && order === "ascending") return matches;
+    const sign = order === "descending" ? -1 : 1;
+    return [...matches].sort((a, b) => sign * (a[key] - b[key]) || a.seed - b.seed);
+  }
+
   // `list` takes the cards, `summary` the count; `sortKey` and `sortOrder` are the sort's selects
-  // and `more` the button that shows more. `paint(canvas, seed)` draws a world's picture.
-  function create({ list, summary, sortKey, sortOrder, more, paint }) {
+  // and `more` the button that shows more. A world's picture shows the cells `cellsOf(seed)` gives
+  // in the colours of `nodes`.
+  function create({ list, summary, sortKey, sortOrder, more, nodes, cellsOf }) {
     let matches = [];
     let total = 0; // the matches found, of which `matches` are the first
     let layers = [];
     let shown = STEP;
     const cards = new Map(); // seed -> its card, so that its picture is drawn once
     const unpainted = new WeakMap(); // canvas -> its seed, until it first shows
+    const colourOf = (id) => View.colourIn(nodes, id);
+
+    function paint(canvas, seed) {
+      const context = canvas.getContext("2d");
+      const pixels = context.createImageData(World.SIZE, World.SIZE);
+      View.fillPixels(pixels, cellsOf(seed), colourOf);
+      context.putImageData(pixels, 0, 0);
+    }
+
     const watcher = new IntersectionObserver((entries) => {
       for (const { target, isIntersecting } of entries) {
         if (!isIntersecting || !unpainted.has(target)) continue;
@@ -57,12 +77,6 @@ const Gallery = (() => {
       return item;
     }
 
-    function sorted() {
-      const key = sortKey.value;
-      const sign = sortOrder.value === "descending" ? -1 : 1;
-      return [...matches].sort((a, b) => sign * (a[key] - b[key]) || a.seed - b.seed);
-    }
-
     const inSeedOrder = () => sortKey.value === "seed" && sortOrder.value === "ascending";
 
     // The count of matches, with how many are kept and `listed` of those shown.
@@ -75,8 +89,7 @@ const Gallery = (() => {
     }
 
     function render() {
-      const order = inSeedOrder() ? matches : sorted();
-      const items = order.slice(0, shown).map((match) => {
+      const items = ordered(matches, sortKey.value, sortOrder.value).slice(0, shown).map((match) => {
         if (!cards.has(match.seed)) cards.set(match.seed, card(match));
         return cards.get(match.seed);
       });
@@ -116,5 +129,5 @@ const Gallery = (() => {
     };
   }
 
-  return { create };
+  return { ordered, layersFor, create };
 })();

@@ -1,6 +1,7 @@
 // What the mouse, fingers and keys do to the view: a drag or the arrow keys move it, the wheel, a
 // pinch or the + and - keys zoom, 0 fits it to the window. Pointing at a cell names it; with the
 // world focused from the keyboard, the cell at the centre is outlined and named instead.
+// Uses: nothing else of the page (the view it is attached to).
 "use strict";
 
 const Gestures = (() => {

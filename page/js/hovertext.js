@@ -1,6 +1,7 @@
 // The line naming a cell, "x, y: name (id)", x its column and y its row as the map file counts
 // them (while two worlds are compared, the second world's node follows), in a live region so
 // that a screen reader reads it as well.
+// Uses: nothing else of the page.
 "use strict";
 
 const HoverText = (() => {

@@ -1,6 +1,7 @@
 // The layers that explain a world: where worldtool info found what it counts, drawn over the
 // cells from each cell's marks (made by the module's survey). Each layer is switched on and off
 // from the list beside the legend; the ones on are kept in the address.
+// Uses: World.
 "use strict";
 
 const Layers = (() => {

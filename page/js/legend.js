@@ -1,5 +1,6 @@
 // The legend: each node the world holds, with its colour, name and count, as a button. Pressing
 // one highlights that node's cells and dims the rest; pressing it again shows all alike.
+// Uses: World.
 "use strict";
 
 const Legend = (() => {

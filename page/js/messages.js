@@ -1,5 +1,6 @@
 // The page's messages: notes and problems in a live region, every piece of text from outside set
 // as text. A problem can carry a list of details, such as a map file's deviations.
+// Uses: nothing else of the page.
 "use strict";
 
 const Messages = (() => {

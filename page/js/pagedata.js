@@ -4,6 +4,7 @@
 // help, reach, how it reads its figure and its stage) with the order the search decides them in,
 // and, when it was given a file of find's matches, their lines with the criteria of the search
 // (null when the file does not say), read as JSON from the page's data element.
+// Uses: Bytes.
 "use strict";
 
 const PageData = (() => {
@@ -20,29 +21,33 @@ const PageData = (() => {
     return { id, nameBytes, name: Bytes.toText(nameBytes), ...colourOf(entry.colour) };
   }
 
-  function map(entry) {
-    return { name: Bytes.toText(Bytes.fromByteString(entry.name)), bytes: Bytes.fromByteString(entry.text) };
-  }
-
-  // A map's name is how the address and the map list reach it: a name given again (a path named
-  // twice) is told apart by its place among the maps of that name, "name (2)", each name once.
-  function namedApart(maps) {
+  // The maps, each { name, bytes }. A map's name is how the address and the map list reach it: a
+  // name given again (a path named twice) is told apart by its place among the maps of that name,
+  // "name (2)", each name once. Its bytes are decoded when first asked for: a page may hold many
+  // maps and shows one.
+  function maps(entries) {
     const taken = new Set();
-    return maps.map((entry) => {
-      let name = entry.name;
-      for (let place = 2; taken.has(name); place++) name = `${entry.name} (${place})`;
+    return entries.map((entry) => {
+      const given = Bytes.toText(Bytes.fromByteString(entry.name));
+      let name = given;
+      for (let place = 2; taken.has(name); place++) name = `${given} (${place})`;
       taken.add(name);
-      return { ...entry, name };
+      let bytes = null;
+      return {
+        name,
+        get bytes() {
+          return bytes || (bytes = Bytes.fromByteString(entry.text));
+        },
+      };
     });
   }
 
-  function read(doc) {
-    const element = doc.getElementById("page-data");
-    if (!element) throw new Error("the page has no data element");
-    const data = JSON.parse(element.textContent);
+  // The data from its JSON text.
+  function parse(text) {
+    const data = JSON.parse(text);
     return {
       nodes: data.nodes.map(node),
-      maps: namedApart(data.maps.map(map)),
+      maps: maps(data.maps),
       mapLimit: data.map_limit,
       generator: Bytes.fromBase64(data.generator),
       matches: data.matches ? { ...data.matches, criteria: JSON.parse(data.matches.criteria) } : null,
@@ -51,5 +56,12 @@ const PageData = (() => {
     };
   }
 
-  return { read };
+  // The data of the document's data element.
+  function read(doc) {
+    const element = doc.getElementById("page-data");
+    if (!element) throw new Error("the page has no data element");
+    return parse(element.textContent);
+  }
+
+  return { parse, read };
 })();

@@ -2,6 +2,7 @@
 // legend below it: the title, each node shown with its colour, name and count, and each kind of
 // mark drawn over the cells (the layers on, the cells that differ, the highlight) with what it
 // means; saved as a PNG file.
+// Uses: SaveFile.
 "use strict";
 
 const PngExport = (() => {

@@ -1,4 +1,5 @@
 // Saving what the page made (a picture, a search's matches) as a file the browser downloads.
+// Uses: nothing else of the page.
 "use strict";
 
 const SaveFile = (() => {

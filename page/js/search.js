@@ -4,21 +4,21 @@
 // save as JSON Lines, byte for byte what worldtool find --json prints for the seeds searched.
 // Every match is counted, but only the first KEPT are kept: a broad search finds billions, far
 // more than a page can hold, and worldtool find lists them all.
+// Uses: Bytes, SeedText, SaveFile.
 "use strict";
 
 const Search = (() => {
   const PROGRESS_EVERY = 500; // ms
   const KEPT = 100000; // as many as worldtool page --matches puts into a page
-  const ANY = -1; // the module's criterion left free
   const WHOLE = /^[0-9]+$/;
   const SAVED_NAME = "matches.jsonl";
-  // Each criterion: its field, its key in the module's call and in find's JSON, find's option,
-  // and the values find takes.
+  // Each criterion, in find's order: its field, its key in find's JSON (as the module takes it),
+  // find's option, and the values find takes.
   const CRITERIA = [
-    { field: "search-lakes", key: "lakes", json: "lakes", option: "--lakes", low: 0, high: 2500 },
-    { field: "search-trees", key: "trees", json: "trees", option: "--trees", low: 0, high: 2500 },
-    { field: "search-ore", key: "minOre", json: "min_ore", option: "--min-ore", low: 0, high: 2500 },
-    { field: "search-flat", key: "longestFlat", json: "longest_flat", option: "--longest-flat", low: 1, high: 50 },
+    { field: "search-lakes", json: "lakes", option: "--lakes", low: 0, high: 2500 },
+    { field: "search-trees", json: "trees", option: "--trees", low: 0, high: 2500 },
+    { field: "search-ore", json: "min_ore", option: "--min-ore", low: 0, high: 2500 },
+    { field: "search-flat", json: "longest_flat", option: "--longest-flat", low: 1, high: 50 },
   ];
   const RANGE = [
     { field: "search-from", fallback: -2147483648, what: "the first seed" },
@@ -34,32 +34,47 @@ const Search = (() => {
     return `${Math.floor(s / 3600)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
   }
 
-  // The form as a search: { from, to, criteria (the module's), asked (find's JSON keys) }, or
-  // { problems } naming each field that find would refuse.
-  function readForm() {
+  // The search that the form's fields ask for, `textOf(field)` giving each one's text: { from,
+  // to, asked (the criteria given, by find's JSON keys in find's order) }, or { problems } naming
+  // each field that find would refuse; either with `invalid`, the fields refused.
+  function parseForm(textOf) {
     const problems = [];
-    const criteria = {};
+    const invalid = [];
     const asked = {};
-    const mark = (field, bad) => byId(field).toggleAttribute("aria-invalid", bad);
-    for (const { field, key, json, option, low, high } of CRITERIA) {
-      const text = byId(field).value;
+    for (const { field, json, option, low, high } of CRITERIA) {
+      const text = textOf(field);
       const value = WHOLE.test(text) ? Number(text) : NaN;
-      const bad = text !== "" && !(value >= low && value <= high);
-      mark(field, bad);
-      if (bad) problems.push(`${option} takes a whole number from ${low} to ${high}, not ${Bytes.quoted(text)}`);
-      criteria[key] = text === "" || bad ? ANY : value;
-      if (criteria[key] !== ANY) asked[json] = value;
+      if (text === "") continue;
+      if (value >= low && value <= high) {
+        asked[json] = value;
+        continue;
+      }
+      invalid.push(field);
+      problems.push(`${option} takes a whole number from ${low} to ${high}, not ${Bytes.quoted(text)}`);
     }
     const [from, to] = RANGE.map(({ field, fallback, what }) => {
-      const text = byId(field).value;
+      const text = textOf(field);
       const parsed = text === "" ? { seed: fallback } : SeedText.parse(text);
-      mark(field, !("seed" in parsed));
       if ("seed" in parsed) return parsed.seed;
+      invalid.push(field);
       problems.push(`${what}: ${parsed.problem}`);
       return fallback;
     });
     if (problems.length === 0 && from > to) problems.push(`the first seed ${from} lies after the last ${to}`);
-    return problems.length > 0 ? { problems } : { from, to, criteria, asked };
+    return problems.length > 0 ? { problems, invalid } : { from, to, asked, invalid };
+  }
+
+  // The form as a search (see parseForm), each field it refuses marked invalid.
+  function readForm() {
+    const read = parseForm((field) => byId(field).value);
+    for (const { field } of [...CRITERIA, ...RANGE]) byId(field).toggleAttribute("aria-invalid", read.invalid.includes(field));
+    return read;
+  }
+
+  // find's command for the seeds from `from` to `last` of a search for `asked` (find's JSON keys).
+  function findCommand(asked, from, last) {
+    const options = CRITERIA.filter(({ json }) => json in asked).map(({ json, option }) => `${option} ${asked[json]}`);
+    return ["worldtool find", ...options, `--from ${from} --to ${last} --json`].join(" ");
   }
 
   // `messages` says what happens; `gallery` lists the matches; `pool()` gives the workers,
@@ -97,19 +112,15 @@ const Search = (() => {
         `${Math.round(rate)} seeds/s, ${counted(search.count, "match", "matches")}, ${left} left`;
     }
 
+    // A stretch of seeds searched: the match lines kept of it, the count of all its matches, and
+    // the last seed searched so far.
     function found(lines, count, last) {
       search.last = last;
       search.count += count;
-      const matches = lines === "" ? [] : lines.trimEnd().split("\n").map((line) => JSON.parse(line));
-      if (matches.length > 0) search.lines.push(lines);
-      search.kept += matches.length;
-      if (count > 0) gallery.add(matches, search.count);
-    }
-
-    // find's command for the seeds from the search's first to `last`.
-    function findCommand(last) {
-      const options = CRITERIA.filter(({ json }) => json in search.asked).map(({ json, option }) => `${option} ${search.asked[json]}`);
-      return ["worldtool find", ...options, `--from ${search.from} --to ${last} --json`].join(" ");
+      // Kept as one piece of the file a stretch, which holds far less than a string a line.
+      if (lines.length > 0) search.lines.push(`${lines.join("\n")}\n`);
+      search.kept += lines.length;
+      if (count > 0) gallery.add(lines.map((line) => JSON.parse(line)), search.count);
     }
 
     function ended(last, workers) {
@@ -130,7 +141,7 @@ const Search = (() => {
       }
       if (search.count > search.kept)
         messages.note(`The page keeps the first ${search.kept} of them, for the gallery and the saved file; ` +
-          `${findCommand(last)} lists them all.`);
+          `${findCommand(search.asked, search.from, last)} lists them all.`);
       setButtons();
     }
 
@@ -149,7 +160,7 @@ const Search = (() => {
       byId("search-progress").hidden = false;
       setButtons();
       ticker = setInterval(showProgress, PROGRESS_EVERY);
-      workers.start(from, search.to, search.criteria, KEPT - search.kept, found, (last) => ended(last, workers.size));
+      workers.start(from, search.to, search.asked, KEPT - search.kept, found, (last) => ended(last, workers.size));
     }
 
     byId("search-form").addEventListener("submit", (event) => {
@@ -162,7 +173,8 @@ const Search = (() => {
         for (const problem of read.problems) messages.problem(`${problem[0].toUpperCase()}${problem.slice(1)}.`);
         return;
       }
-      search = { ...read, form: formText(), range: true, lines: [], kept: 0, count: 0, last: read.from - 1 };
+      const { from, to, asked } = read;
+      search = { from, to, asked, form: formText(), range: true, lines: [], kept: 0, count: 0, last: from - 1 };
       gallery.set([], read.asked);
       run(read.from);
     });
@@ -186,5 +198,5 @@ const Search = (() => {
     };
   }
 
-  return { create };
+  return { parseForm, findCommand, duration, create };
 })();

@@ -5,6 +5,7 @@
 // searched always form one unbroken stretch from the start, as in worldtool find. A run keeps
 // the lines of its first matches only, as many as it is asked to; the others it counts, and a
 // block begun once that many are kept asks the module for its count alone.
+// Uses: Generator (its connection to the module, put into the workers' code).
 "use strict";
 
 const SearchPool = (() => {
@@ -13,30 +14,22 @@ const SearchPool = (() => {
   const MIN_BLOCK = 256;
   const MAX_BLOCK = 1 << 22;
 
-  // Runs in each worker: takes the compiled module, then searches block after block. Its text,
-  // with the module's connection, is the worker's code.
+  // Runs in each worker: takes the compiled module, then searches block after block, the criteria
+  // going to the module as find's JSON of them. Its text, with the module's connection, is the
+  // worker's code.
   function work() {
-    let searchSeeds = null;
+    let call = null;
+    const encoder = new TextEncoder();
     self.onmessage = ({ data }) => {
       if (data.module) {
-        const { api, answer } = connect(data.module); // defined before this in the worker's code
-        searchSeeds = ({ first, last, keep, criteria: c }) => {
-          const count = api.searchSeeds(first, last, c.lakes, c.trees, c.minOre, c.longestFlat, keep);
-          return { count, lines: answer(api.outputSize()) };
-        };
+        ({ call } = connect(data.module)); // defined before this in the worker's code
         return;
       }
       const start = performance.now();
-      const { count, lines } = searchSeeds(data);
-      self.postMessage({ first: data.first, last: data.last, lines, count, ms: performance.now() - start });
+      const { first, last, keep, criteria } = data;
+      const { matches, count } = call("searchSeeds", [first, last, keep], encoder.encode(JSON.stringify(criteria)));
+      self.postMessage({ first, last, lines: matches, count, ms: performance.now() - start });
     };
-  }
-
-  // The first `count` lines of `text`, each with its line feed.
-  function firstLines(text, count) {
-    let end = 0;
-    for (let line = 0; line < count && end < text.length; line++) end = text.indexOf("\n", end) + 1;
-    return text.slice(0, end);
   }
 
   const SOURCE = `"use strict";\nconst connect = ${Generator.connect};\n(${work})();\n`;
@@ -72,15 +65,15 @@ const SearchPool = (() => {
       const grown = Math.round(helper.size * (BLOCK_MS / Math.max(ms, 1)));
       helper.size = Math.min(MAX_BLOCK, Math.max(MIN_BLOCK, grown));
       run.done.set(first, { last, lines, count });
-      let stretch = "";
+      const stretch = [];
       let matches = 0;
       while (run.done.has(run.handed)) {
         const block = run.done.get(run.handed);
         run.done.delete(run.handed);
         const room = run.keep - run.kept;
-        const taken = block.count <= room ? block.lines : firstLines(block.lines, room);
-        stretch += taken;
-        run.kept += Math.min(block.count, room);
+        const taken = block.lines.slice(0, Math.max(room, 0));
+        for (const line of taken) stretch.push(line);
+        run.kept += taken.length;
         matches += block.count;
         run.handed = block.last + 1;
       }
@@ -105,9 +98,10 @@ const SearchPool = (() => {
 
     return {
       size: count,
-      // Searches the seeds from `from` to `to` for `criteria` (the module's: -1 for any), keeping
-      // the lines of the first `keep` matches. `found(lines, count, last)` hears each stretch in
-      // order: the lines kept of it, the count of all its matches and the last seed searched so
+      // Searches the seeds from `from` to `to` for `criteria` (find's JSON keys of the criteria
+      // given, in find's order), keeping the lines of the first `keep` matches. `found(lines,
+      // count, last)` hears each stretch in order: the match lines kept of it (find --json's,
+      // without their line feeds), the count of all its matches and the last seed searched so
       // far; `ended(last)` hears the end, once every block begun is done.
       start(from, to, criteria, keep, found, ended) {
         run = { next: from, handed: from, to, criteria, keep, kept: 0, found, ended, stopping: false, done: new Map() };

@@ -1,5 +1,6 @@
 // Seeds typed as worldtool generate takes them: a whole number in decimal, a minus sign allowed,
 // from -2147483648 to 2147483647. Anything else is refused with the reason, never read as a seed.
+// Uses: Bytes.
 "use strict";
 
 const SeedText = (() => {

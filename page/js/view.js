@@ -3,7 +3,9 @@
 // pixel takes the colour of the cell its centre falls in, so the squares stay sharp at every
 // zoom and tile without seams. Layers (such as the keyboard's cursor) are drawn over the cells. The
 // view is a zoom (CSS pixels per cell) and the cell position at the canvas's centre; a view that
-// fits the window keeps fitting it as the window changes.
+// fits the window keeps fitting it as the window changes. Its pixel loop paints the gallery's
+// small pictures too.
+// Uses: World.
 "use strict";
 
 const View = (() => {
@@ -16,16 +18,41 @@ const View = (() => {
   const POSITION_DECIMALS = 2; // the centre's position as the address keeps it, in decimals of a cell
 
   const clamp = (value, low, high) => Math.min(high, Math.max(low, value));
+
+  // A node's colour as [red, green, blue], the background's for an id no node has.
+  const colourIn = (nodes, id) => (id < 0 || id >= nodes.length ? NO_NODE : nodes[id].rgb);
+
+  // Puts `cells` (node ids, column-major like the map) into `pixels`, an ImageData of a pixel a
+  // cell (row-major, as a picture is), each in the colour `colourOf(id)` gives, opaque. A pixel is
+  // written as one word, each id's worked out once: the page's first picture is drawn before the
+  // script has warmed up.
+  function fillPixels(pixels, cells, colourOf) {
+    const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, SIZE * SIZE);
+    const pixel = new Uint8ClampedArray(4); // a pixel's bytes, read as the word that holds them
+    const pixelWord = new Uint32Array(pixel.buffer);
+    const wordOf = new Map();
+    for (let x = 0; x < SIZE; x++) {
+      for (let y = 0; y < SIZE; y++) {
+        const id = cells[x * SIZE + y];
+        let word = wordOf.get(id);
+        if (word === undefined) {
+          pixel.set([...colourOf(id), 255]);
+          word = pixelWord[0];
+          wordOf.set(id, word);
+        }
+        words[y * SIZE + x] = word;
+      }
+    }
+  }
+
   const asKept = (position) => Number(position.toFixed(POSITION_DECIMALS));
 
   function create(canvas, nodes) {
-    const context = canvas.getContext("2d", { alpha: false });
-    const dimmed = nodes.map((node) => node.rgb.map((c) => Math.round(c * DIM_KEEP)));
-    const picture = document.createElement("canvas");
-    picture.width = SIZE;
-    picture.height = SIZE;
-    const pictureContext = picture.getContext("2d");
-    const pixels = pictureContext.createImageData(SIZE, SIZE);
+    const dimmed = nodes.map((node) => ({ rgb: node.rgb.map((c) => Math.round(c * DIM_KEEP)) }));
+    // The canvas's context and the small picture are made when first drawn: a view that shows
+    // no world yet (the second world's, until two are compared) costs the page's start nothing.
+    let context = null;
+    let picture = null; // { canvas, context, pixels }
     const listeners = [];
     let world = null;
     let pictureStale = true; // the world or the highlight changed since the picture was made
@@ -35,9 +62,10 @@ const View = (() => {
     let fitted = true;
     let highlight = null;
     const layers = []; // drawn over the cells, in order
-    let width = 1; // the canvas in device pixels
+    let width = 1; // the canvas in device pixels, once it has its size
     let height = 1;
     let ratio = 1;
+    let sized = false;
 
     const scale = () => zoom * ratio; // device pixels per cell
     const originX = () => width / 2 - centreX * scale();
@@ -57,24 +85,18 @@ const View = (() => {
       return { left, top, width: edge(originX(), x + 1) - left, height: edge(originY(), y + 1) - top };
     }
 
-    function colourOf(id) {
-      if (id < 0 || id >= nodes.length) return NO_NODE;
-      return highlight === null || id === highlight ? nodes[id].rgb : dimmed[id];
-    }
+    const colourOf = (id) => (highlight === null || id === highlight ? colourIn(nodes, id) : colourIn(dimmed, id));
 
     function makePicture() {
-      const data = pixels.data;
-      for (let x = 0; x < SIZE; x++) {
-        for (let y = 0; y < SIZE; y++) {
-          const [red, green, blue] = colourOf(world.at(x, y));
-          const at = (y * SIZE + x) * 4;
-          data[at] = red;
-          data[at + 1] = green;
-          data[at + 2] = blue;
-          data[at + 3] = 255;
-        }
+      if (!picture) {
+        const small = document.createElement("canvas");
+        small.width = SIZE;
+        small.height = SIZE;
+        const smallContext = small.getContext("2d");
+        picture = { canvas: small, context: smallContext, pixels: smallContext.createImageData(SIZE, SIZE) };
       }
-      pictureContext.putImageData(pixels, 0, 0);
+      fillPixels(picture.pixels, world.cells, colourOf);
+      picture.context.putImageData(picture.pixels, 0, 0);
       pictureStale = false;
     }
 
@@ -90,13 +112,16 @@ const View = (() => {
       });
     }
 
+    // Nothing is drawn before the canvas has its size (its first resize paints it) or while the
+    // view shows no world: a canvas's first drawing costs the browser a millisecond or two.
     function paint() {
+      if (!sized || !world) return;
+      if (!context) context = canvas.getContext("2d", { alpha: false });
       context.fillStyle = OUTSIDE;
       context.fillRect(0, 0, width, height);
-      if (!world) return;
       if (pictureStale) makePicture();
       context.imageSmoothingEnabled = false;
-      context.drawImage(picture, originX(), originY(), SIZE * scale(), SIZE * scale());
+      context.drawImage(picture.canvas, originX(), originY(), SIZE * scale(), SIZE * scale());
       for (const layer of layers) layer(context, cellBox);
     }
 
@@ -138,16 +163,18 @@ const View = (() => {
       state,
       onChange: (listener) => listeners.push(listener),
 
-      // Follows the canvas's size on the page; called whenever it changes, with the resize
-      // observer's entry where there is one. The canvas gets one pixel per device pixel, exactly
-      // as many as the box covers, or the browser would stretch it and blur every edge.
+      // Follows the canvas's size on the page; called with the resize observer's entry whenever
+      // it changes, and first as the page is laid out. The canvas gets one pixel per device
+      // pixel, exactly as many as the box covers, or the browser would stretch it and blur every
+      // edge. The sizes come from the entry, not from the box, which would lay the page out again.
       resize(entry) {
-        const box = canvas.getBoundingClientRect();
-        const exact = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        const box = entry.contentBoxSize[0];
+        const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
         const guess = window.devicePixelRatio || 1;
-        width = Math.max(1, exact ? exact.inlineSize : Math.round(box.width * guess));
-        height = Math.max(1, exact ? exact.blockSize : Math.round(box.height * guess));
-        ratio = box.width > 0 ? width / box.width : guess;
+        width = Math.max(1, exact ? exact.inlineSize : Math.round(box.inlineSize * guess));
+        height = Math.max(1, exact ? exact.blockSize : Math.round(box.blockSize * guess));
+        ratio = box.inlineSize > 0 ? width / box.inlineSize : guess;
+        sized = true;
         // Setting a size, even the same one, clears the canvas and makes it anew.
         if (canvas.width !== width) canvas.width = width;
         if (canvas.height !== height) canvas.height = height;
@@ -253,5 +280,5 @@ const View = (() => {
     };
   }
 
-  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, create };
+  return { MIN_ZOOM, MAX_ZOOM, POSITION_DECIMALS, OUTSIDE, colourIn, fillPixels, create };
 })();

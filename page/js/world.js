@@ -1,14 +1,15 @@
 // A world as the page holds it: the cells as node ids (-1 where a map file reaches no cell),
 // column-major like the map file, with where it came from, the count of each node, and what
 // worldtool info says of it (its figures) with each cell's marks for the layers.
+// Uses: Bytes.
 "use strict";
 
 const World = (() => {
   const SIZE = 50;
 
-  // `source` is { seed } or { map: name, embedded }; `deviations` those of a map file;
-  // `survey` is the generator's { figures, marks } of these cells.
-  function make(cells, source, deviations, survey) {
+  // `source` is { seed } or { map: name, embedded }; the rest is the generator's answer of the
+  // world: its cells, the deviations of its map file, its figures and its marks.
+  function make(source, { cells, deviations, figures, marks }) {
     const byId = []; // counted in a plain array, then kept as a map of the ids present
     let empty = 0;
     for (const id of cells) {
@@ -17,7 +18,6 @@ const World = (() => {
     }
     const counts = new Map();
     byId.forEach((count, id) => counts.set(id, count));
-    const { figures, marks } = survey;
     return { cells, source, deviations, counts, empty, figures, marks, at: (x, y) => cells[x * SIZE + y] };
   }
 

@@ -1,26 +1,22 @@
-// The module's log, in place of the programs' console log: a module has no console, so its lines
-// are kept until the script takes them and shows them in the browser's console.
-#include "page/wasm/exchange.h"
+// The module's log: core/log's lines kept, with their level's word, for the next call's answer.
+#include "page/wasm/log.h"
 
 #include "core/log.h"
 #include "core/loglevel.h"
 
 namespace {
 
-std::string kept;
+std::vector<std::string> kept;
 
 } // namespace
 
 void log(const std::string& message, int level) {
     const char* word = levelWord(level);
-    if (*word)
-        kept += std::string(word) + ": ";
-    kept += message + "\n";
+    kept.push_back(*word ? std::string(word) + ": " + message : message);
 }
 
-// Answers the lines logged since the last call, and forgets them.
-PAGE_EXPORT int takeLog() {
-    int size = answer(std::move(kept));
-    kept.clear();
-    return size;
+std::vector<std::string> takeLoggedLines() {
+    std::vector<std::string> lines;
+    lines.swap(kept);
+    return lines;
 }

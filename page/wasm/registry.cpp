@@ -6,12 +6,22 @@
 #include "core/node.h"
 #include "terrain/nodenames.h"
 
-// Registers the node named by the input bytes; returns its id, or -1 when the registry is full.
+// Registers the node named by the input bytes: answers {"id": its id}, or refuses when the
+// registry is full.
 PAGE_EXPORT int addNode(int red, int green, int blue) {
     if (nextid >= NODELIST_SIZE)
-        return -1;
-    return (new Node(pageInput(), red, green, blue))->id;
+        return refuse("the node list is full");
+    int id = (new Node(pageInput(), red, green, blue))->id;
+    return answer([&](JsonWriter& json) { json.key("id").number(id); });
 }
 
-// Answers the generator's node names that the registry lacks, comma-separated; empty when none.
-PAGE_EXPORT int missingNodes() { return answer(missingGeneratorNodes()); }
+// Answers {"missing": [the generator's node names that the registry lacks]}, empty when none.
+PAGE_EXPORT int missingNodes() {
+    return answer([](JsonWriter& json) {
+        json.key("missing").beginArray();
+        for (const char* name : GENERATED_NODES)
+            if (!Node::findNodeByName(name))
+                json.string(name);
+        json.endArray();
+    });
+}

@@ -1,8 +1,8 @@
-// The world the page shows, made here by the programs' own code: the generator for a seed, the
-// map reader and the format check for a map file. The script reads the cells as node ids.
-#include "page/wasm/world.h"
-
+// A world for the page, made here by the programs' own code (the generator for a seed, the map
+// reader and the format check for a map file) and answered whole with what info says of it, so
+// that nothing of one world stays behind for a later call.
 #include "page/wasm/exchange.h"
+#include "page/wasm/survey.h"
 
 #include "core/map.h"
 #include "core/mapcheck.h"
@@ -11,46 +11,52 @@
 #include "terrain/seedworld.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
-Map world;
-// Column-major like the map, cell (x, y) at x * MAP_SIZE + y; -1 where a cell holds no node.
-int32_t cells[MAP_SIZE * MAP_SIZE];
-
-void publishCells() {
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            const Node* node = world.getNode(x, y);
-            cells[x * MAP_SIZE + y] = node ? node->id : -1;
-        }
+// The world's answer: "cells", its node ids column-major like the map (cell (x, y) at
+// x * MAP_SIZE + y, -1 where a cell holds no node), carried beside the answer (see int32s);
+// "deviations", where its file departs from the
+// format, each { kind, line, token, message } as info --json lists them; and the survey's members.
+int answerWorld(const Map& world, const std::vector<Deviation>& deviations) {
+    return answer([&](JsonWriter& json) {
+        std::vector<int32_t> cells;
+        cells.reserve(MAP_SIZE * MAP_SIZE);
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int y = 0; y < MAP_SIZE; y++) {
+                const Node* node = world.getNode(x, y);
+                cells.push_back(node ? node->id : -1);
+            }
+        int32s(json, "cells", cells);
+        json.key("deviations").beginArray();
+        for (const Deviation& d : deviations)
+            json.beginObject()
+                .key("kind").string(kindName(d.kind))
+                .key("line").number(d.line)
+                .key("token").number(d.token)
+                .key("message").string(d.message)
+                .endObject();
+        json.endArray();
+        writeSurvey(world, json);
+    });
 }
 
 } // namespace
 
-const Map& shownWorld() { return world; }
-
-PAGE_EXPORT const int32_t* worldCells() { return cells; }
-
 // The world of `seed`, as worldtool generate --seed writes it (the generator fills every cell).
-PAGE_EXPORT void generateSeed(int32_t seed) {
-    generateSeedWorld(&world, seed);
-    publishCells();
+PAGE_EXPORT int generateSeed(int32_t seed) {
+    auto world = std::make_unique<Map>();
+    generateSeedWorld(world.get(), seed);
+    return answerWorld(*world, {});
 }
 
-// Reads the input bytes as a map file into an empty map, as the viewer reads world/map, and answers
-// the file's deviations from the format, one a line: kind, line, token and message, tab-separated
-// (the messages escape tabs and line feeds). Returns the number of deviations.
+// The input bytes read as a map file into an empty map, as the viewer reads world/map, with the
+// file's deviations from the format.
 PAGE_EXPORT int readMap() {
     const std::string& text = pageInput();
-    world = Map();
-    loadMapText(&world, text.data(), static_cast<long>(text.size()));
-    publishCells();
-    std::vector<Deviation> deviations = checkMapText(text, nextid);
-    std::string lines;
-    for (const Deviation& d : deviations)
-        lines += std::string(kindName(d.kind)) + "\t" + std::to_string(d.line) + "\t" + std::to_string(d.token) + "\t" +
-                 d.message + "\n";
-    answer(std::move(lines));
-    return static_cast<int>(deviations.size());
+    auto world = std::make_unique<Map>();
+    loadMapText(world.get(), text.data(), static_cast<long>(text.size()));
+    return answerWorld(*world, checkMapText(text, nextid));
 }

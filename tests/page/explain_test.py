@@ -31,8 +31,7 @@ def page_figures(browser, seeds):
     figures = {}
     for start in range(0, len(seeds), PAGE_BATCH):
         batch = seeds[start:start + PAGE_BATCH]
-        surveyed = browser.run("""const g = App.generator();
-            return arguments[0].map((seed) => { g.generate(seed); return g.survey().figures; });""", batch)
+        surveyed = browser.run("return arguments[0].map((seed) => App.generator().generate(seed).figures)", batch)
         figures.update(zip(batch, surveyed))
     return figures
 

@@ -32,7 +32,7 @@ def page_worlds(browser, seeds):
     worlds = {}
     for start in range(0, len(seeds), PAGE_BATCH):
         batch = seeds[start:start + PAGE_BATCH]
-        flat = browser.run("return arguments[0].map((seed) => Array.from(App.generator().generate(seed)))", batch)
+        flat = browser.run("return arguments[0].map((seed) => Array.from(App.generator().generate(seed).cells))", batch)
         for seed, cells in zip(batch, flat):
             worlds[seed] = [cells[x * pt.SIZE:(x + 1) * pt.SIZE] for x in range(pt.SIZE)]
     return worlds

@@ -151,8 +151,9 @@ TEST_P(Sweep, EveryCriteriaOnEveryPathFindsTheMatchesAndTheFunnelOfFullGeneratio
         const NamedCriteria& named = SEARCH_CRITERIA[c];
         const Expected expected = expectedOf(named.criteria, first, generated);
         ASSERT_FALSE(expected.matches.empty()) << named.name << ": the case must match some worlds";
-        if (named.criteria.any())
+        if (named.criteria.any()) {
             ASSERT_LT(expected.matches.size(), static_cast<size_t>(seeds)) << named.name << ": the case must miss some worlds";
+        }
         for (const SearchRun& run : runsOf(c, GetParam().number)) {
             const int threads = run.threads;
             SearchPlan plan{first, last, named.criteria, threads, 0, run.lanes};
@@ -166,9 +167,10 @@ TEST_P(Sweep, EveryCriteriaOnEveryPathFindsTheMatchesAndTheFunnelOfFullGeneratio
             EXPECT_EQ(outcome.end, SearchOutcome::COMPLETE) << where;
             EXPECT_EQ(outcome.last, last) << where;
             EXPECT_EQ(firstDifference(expected.matches, found), "") << where;
-            if (run.funnel)
+            if (run.funnel) {
                 EXPECT_EQ(shown(outcome.funnel, named.criteria.count()), shown(expected.funnel, named.criteria.count()))
                     << where;
+            }
         }
     }
 }
