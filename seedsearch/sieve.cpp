@@ -1,0 +1,44 @@
+// The sieve's tests, and its draws from a stream one seed at a time.
+#include "seedsearch/sieve.h"
+
+#include "seedsearch/drawnworld.h"
+
+Sieve::Sieve(const Criteria& criteria) : minOre(criteria.minOre), trees(criteria.trees) {}
+
+bool Sieve::mayMatch(int oreHits, int treeCount, int sureGrass) const {
+    // Bedrock and the rows above the grid only take ore away.
+    if (countsOre() && oreHits < minOre)
+        return false;
+    if (!findsTreeCount())
+        return true;
+    // No tree stands without its count; with sure grass each one counted stands.
+    return treeCount >= trees && (treeCount == trees || !treesFollowCount(treeCount, sureGrass));
+}
+
+bool Sieve::mayMatch(DrawStream& draws, const Relief& relief) const {
+    int oreHits = 0;
+    if (countsOre())
+        oreHits = countOre(draws, relief.oreDraws);
+    else
+        draws.skip(relief.oreDraws);
+    int treeCount = 0;
+    if (findsTreeCount()) {
+        Bedrock bedrock;
+        drawBedrock(draws, bedrock);
+        draws.skip(2 * relief.lakeCount);
+        treeCount = draws() % TREE_COUNTS;
+    }
+    return mayMatch(oreHits, treeCount, relief.sureGrass);
+}
+
+// drawOre's test of a run of words at a time, summed instead of listed.
+int countOre(DrawStream& draws, int count) {
+    int hits = 0;
+    for (int first = 0; first < count; first += DrawStream::TAKE_MAX) {
+        int run = count - first < DrawStream::TAKE_MAX ? count - first : DrawStream::TAKE_MAX;
+        const uint32_t* words = draws.take(run);
+        for (int i = 0; i < run; i++)
+            hits += isOreWord(words[i]);
+    }
+    return hits;
+}

@@ -1,0 +1,37 @@
+// The sieve between the profile and the exact stages: what a seed's later draws must show for it
+// to match, told from few of them, so that most seeds still open after their profile are dropped
+// before their world is worked out. The ore draws' hits bound the ore that the survey sees; the
+// tree count draw bounds the trees, and gives them where the grass is sure. That draw is found by
+// stepping over the ore draws and counting the bedrock draws (each column takes a second draw
+// where its first is even) and the lakes' insets. The sieve never drops a seed that matches: the
+// seeds it keeps go on to the exact stages (drawnworld.h), which decide them.
+#pragma once
+
+#include "seedsearch/criteria.h"
+#include "seedsearch/relief.h"
+#include "terrain/drawstream.h"
+
+class Sieve {
+public:
+    explicit Sieve(const Criteria& criteria);
+
+    // Whether the criteria ask anything the sieve tells: the ore or the trees.
+    bool sifts() const { return countsOre() || findsTreeCount(); }
+    bool countsOre() const { return minOre != Criteria::ANY; }
+    bool findsTreeCount() const { return trees != Criteria::ANY; }
+
+    // Whether a seed may match, from the hits among its ore draws (when the ore is asked for), its
+    // tree count draw mod TREE_COUNTS (when the trees are) and its relief's sure grass.
+    bool mayMatch(int oreHits, int treeCount, int sureGrass) const;
+
+    // The same from a stream just after the profile draws of `relief`, taking the draws up to the
+    // tree count draw (up to the last ore draw when the trees are not asked for).
+    bool mayMatch(DrawStream& draws, const Relief& relief) const;
+
+private:
+    int minOre;
+    int trees;
+};
+
+// The draws that are ore among the next `count`.
+int countOre(DrawStream& draws, int count);
