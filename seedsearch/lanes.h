@@ -65,9 +65,13 @@ enum SieveStages : unsigned {
     TREE_COUNT = 2, // treeCount
 };
 
-// The seeding, the discards, the profile draws and the smoothing of the eight seeds of `seeds`,
-// with the `figures` asked for; then moves `seeds` on by eight.
-void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes& out);
+// The profile works on this many batches of eight seeds at once, so that the chains of its
+// scans, each column waiting on the one before, overlap.
+constexpr int PROFILE_BATCHES = 2;
+
+// The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8 seeds
+// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many.
+void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 // The ore draws of eight streams.
 void oreLanes(OreLanes& lanes);
 // The `stages` asked for (at least one) of eight streams.

@@ -6,6 +6,9 @@
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
 
+#include <algorithm>
+#include <cstring>
+
 // The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
 // wherever the compiler targets it (the world page's module).
 #if defined(SEEDSEARCH_AVX2) || defined(__wasm_simd128__)
@@ -32,28 +35,38 @@ bool siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { r
 
 } // namespace
 
-// A seed still open after its profile, waiting for the sieve and the ore stage, then what came of it.
-struct Pending {
-    int32_t seed;
-    Relief relief; // h, oreDraws, lakeCount and sureGrass from the profile, the rest once `described`
-    bool described;
-    StreamWindow afterProfile;
-    bool matched;
-    Figures figures;
+// The seeds still open after their profile, waiting for the sieve and the ore stage, then what
+// came of them: slot by slot, each figure a row over the slots, so that a batch of eight lanes
+// goes in a row at a time.
+struct OpenSeeds {
+    // Seeds wait until this many can go through the sieve and the ore in batches of eight lanes
+    // with like numbers of ore draws, so that few lanes idle while the longest finishes.
+    static constexpr int SLOTS = 8 * LANES;
+
+    int32_t seed[SLOTS];
+    int32_t h[MAP_SIZE][SLOTS];
+    uint32_t afterProfile[STREAM_LAG][SLOTS];
+    int32_t oreDraws[SLOTS];
+    int32_t lakeCount[SLOTS];
+    int32_t sureGrass[SLOTS];
+    // With the whole relief in lanes:
+    int32_t lakesSeen[SLOTS];
+    int32_t longestFlat[SLOTS];
+    int32_t deep[SLOTS];
+    Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
+
+    bool matched[SLOTS];
+    Figures figures[SLOTS];
+    int count = 0;
 };
 
 struct SeedSearch::Scratch {
-    // Seeds wait until this many can go through the sieve and the ore in batches of eight lanes
-    // with like numbers of ore draws, so that few lanes idle while the longest finishes.
-    static constexpr int QUEUE = 8 * LANES;
-
     OreHits hits;
     SeedLanes seeds;
-    ProfileLanes profile;
+    ProfileLanes profile[PROFILE_BATCHES];
     SieveLanes sieve;
     OreLanes ore;
-    Pending queue[QUEUE];
-    int queued = 0;
+    OpenSeeds open;
 };
 
 bool vectorLanesAvailable() {
@@ -110,7 +123,7 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;
-    const ProfileLanes& profile = scratch->profile;
+    OpenSeeds& open = scratch->open;
     seeds.first = first;
     SeedWords seeding(first);
     for (int lane = 0; lane < LANES; lane++) {
@@ -120,108 +133,154 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
         if (seeding.seed() < last)
             seeding.next();
     }
-    for (int64_t start = first; start <= last; start += LANES) {
+    // Without criteria of the profile's, every seed stays open: eight go in at a time.
+    const bool allOpen = !isDecided(criteria.lakes) && !isDecided(criteria.longestFlat);
+    for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
         profileLanes(seeds, profileFigures, scratch->profile);
-        int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
-        for (int lane = 0; lane < used; lane++) {
-            if (!profileMayMatch(profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0))
-                continue;
-            queue(static_cast<int32_t>(start + lane), lane);
-            if (scratch->queued == Scratch::QUEUE)
+        for (int b = 0; b < PROFILE_BATCHES; b++) {
+            const ProfileLanes& profile = scratch->profile[b];
+            const int64_t start = batches + b * LANES;
+            if (start > last)
+                break;
+            int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
+            if (allOpen) {
+                queueBatch(profile, static_cast<int32_t>(start), used);
+            } else {
+                for (int lane = 0; lane < used; lane++)
+                    if (profileMayMatch(profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0))
+                        queue(profile, static_cast<int32_t>(start + lane), lane);
+            }
+            if (open.count > OpenSeeds::SLOTS - LANES)
                 finishQueue(matches);
         }
     }
     finishQueue(matches);
 }
 
-void SeedSearch::queue(int32_t seed, int lane) {
-    const ProfileLanes& profile = scratch->profile;
-    Pending& open = scratch->queue[scratch->queued++];
-    open.seed = seed;
-    open.matched = false;
-    Relief& relief = open.relief;
+void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count++;
+    open.seed[slot] = seed;
+    open.matched[slot] = false;
     for (int x = 0; x < MAP_SIZE; x++)
-        relief.h[x] = profile.h[x][lane];
-    relief.oreDraws = profile.oreDraws[lane];
-    relief.lakeCount = profile.lakeCount[lane];
-    relief.sureGrass = profile.sureGrass[lane];
-    open.described = reliefInLanes;
-    if (reliefInLanes) {
-        relief.lakesSeen = profile.lakesSeen[lane];
-        for (int lake = 0; lake < relief.lakeCount; lake++)
-            relief.lakes[lake] = profile.lakes[lane][lake];
-        relief.longestFlat = profile.longestFlat[lane];
-        relief.deep = profile.deep[lane] != 0;
-    }
+        open.h[x][slot] = profile.h[x][lane];
     for (int i = 0; i < STREAM_LAG; i++)
-        open.afterProfile[i] = profile.after[i][lane];
+        open.afterProfile[i][slot] = profile.after[i][lane];
+    open.oreDraws[slot] = profile.oreDraws[lane];
+    open.lakeCount[slot] = profile.lakeCount[lane];
+    open.sureGrass[slot] = profile.sureGrass[lane];
+    if (reliefInLanes) {
+        open.lakesSeen[slot] = profile.lakesSeen[lane];
+        open.longestFlat[slot] = profile.longestFlat[lane];
+        open.deep[slot] = profile.deep[lane];
+        for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+            open.lakes[slot][lake] = profile.lakes[lane][lake];
+    }
+}
+
+void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count;
+    // Whole rows of eight; the slots past `used` are taken again by the next seeds.
+    auto row = [&](auto& into, const auto& from) { std::memcpy(&into[slot], from, sizeof from); };
+    for (int lane = 0; lane < used; lane++) {
+        open.seed[slot + lane] = first + lane;
+        open.matched[slot + lane] = false;
+    }
+    for (int x = 0; x < MAP_SIZE; x++)
+        row(open.h[x], profile.h[x]);
+    for (int i = 0; i < STREAM_LAG; i++)
+        row(open.afterProfile[i], profile.after[i]);
+    row(open.oreDraws, profile.oreDraws);
+    row(open.lakeCount, profile.lakeCount);
+    row(open.sureGrass, profile.sureGrass);
+    if (reliefInLanes) {
+        row(open.lakesSeen, profile.lakesSeen);
+        row(open.longestFlat, profile.longestFlat);
+        row(open.deep, profile.deep);
+        std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
+    }
+    open.count += used;
 }
 
 void SeedSearch::finishQueue(std::vector<Match>& matches) {
-    const Pending* queue = scratch->queue;
-    int queued = scratch->queued;
-    // By number of ore draws, for the batches; the matches still come out in seed order.
-    int order[Scratch::QUEUE];
-    for (int i = 0; i < queued; i++) {
-        int j = i;
-        for (; j > 0 && queue[order[j - 1]].relief.oreDraws > queue[i].relief.oreDraws; j--)
-            order[j] = order[j - 1];
-        order[j] = i;
-    }
-    int open = sieve.sifts() ? siftQueue(order, queued) : queued;
-    decideQueue(order, open);
-    for (int i = 0; i < queued; i++)
-        if (queue[i].matched)
-            matches.push_back({queue[i].seed, queue[i].figures});
-    scratch->queued = 0;
+    OpenSeeds& open = scratch->open;
+    // By number of ore draws, for the batches, each slot below the number: the matches still
+    // come out in seed order.
+    constexpr int SLOT_BITS = 8;
+    static_assert(OpenSeeds::SLOTS <= 1 << SLOT_BITS, "a slot fits below the number of ore draws");
+    int order[OpenSeeds::SLOTS];
+    for (int slot = 0; slot < open.count; slot++)
+        order[slot] = open.oreDraws[slot] << SLOT_BITS | slot;
+    std::sort(order, order + open.count);
+    for (int i = 0; i < open.count; i++)
+        order[i] &= (1 << SLOT_BITS) - 1;
+    int kept = sieve.sifts() ? siftQueue(order, open.count) : open.count;
+    decideQueue(order, kept);
+    for (int slot = 0; slot < open.count; slot++)
+        if (open.matched[slot])
+            matches.push_back({open.seed[slot], open.figures[slot]});
+    open.count = 0;
 }
 
-// Keeps in `order` the seeds the sieve keeps, in the same order; returns how many.
+// Keeps in `order` the slots the sieve keeps, in the same order; returns how many.
 int SeedSearch::siftQueue(int* order, int count) {
-    const Pending* queue = scratch->queue;
+    const OpenSeeds& open = scratch->open;
     SieveLanes& lanes = scratch->sieve;
     const unsigned stages = (sieve.countsOre() ? unsigned{ORE_HITS} : 0u) | (sieve.findsTreeCount() ? unsigned{TREE_COUNT} : 0u);
     int kept = 0;
     for (int batch = 0; batch < count; batch += LANES) {
         int used = count - batch < LANES ? count - batch : LANES;
-        int seeds[LANES];
+        int slots[LANES];
         for (int lane = 0; lane < LANES; lane++) {
             // Lanes not in use run a copy of the first.
-            seeds[lane] = order[batch + (lane < used ? lane : 0)];
-            const Pending& open = queue[seeds[lane]];
-            lanes.oreDraws[lane] = open.relief.oreDraws;
-            lanes.insetDraws[lane] = 2 * open.relief.lakeCount;
+            const int slot = slots[lane] = order[batch + (lane < used ? lane : 0)];
+            lanes.oreDraws[lane] = open.oreDraws[slot];
+            lanes.insetDraws[lane] = 2 * open.lakeCount[slot];
             for (int i = 0; i < STREAM_LAG; i++)
-                lanes.before[i][lane] = open.afterProfile[i];
+                lanes.before[i][lane] = open.afterProfile[i][slot];
         }
         sieveLanes(lanes, stages);
         for (int lane = 0; lane < used; lane++)
-            if (sieve.mayMatch(lanes.oreHits[lane], lanes.treeCount[lane], queue[seeds[lane]].relief.sureGrass))
-                order[kept++] = seeds[lane];
+            if (sieve.mayMatch(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slots[lane]]))
+                order[kept++] = slots[lane];
     }
     return kept;
 }
 
-// The exact stages for the seeds of `order`: their ore in lanes, then the rest one at a time.
+// The exact stages for the slots of `order`: their ore in lanes, then the rest one at a time.
 void SeedSearch::decideQueue(const int* order, int count) {
-    Pending* queue = scratch->queue;
+    OpenSeeds& open = scratch->open;
     OreLanes& ore = scratch->ore;
     for (int batch = 0; batch < count; batch += LANES) {
         int used = count - batch < LANES ? count - batch : LANES;
         for (int lane = 0; lane < LANES; lane++) {
-            const Pending& open = queue[order[batch + (lane < used ? lane : 0)]];
-            ore.draws[lane] = lane < used ? open.relief.oreDraws : 0;
+            const int slot = order[batch + (lane < used ? lane : 0)];
+            ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
             for (int i = 0; i < STREAM_LAG; i++)
-                ore.before[i][lane] = open.afterProfile[i];
+                ore.before[i][lane] = open.afterProfile[i][slot];
         }
         oreLanes(ore);
         for (int lane = 0; lane < used; lane++) {
-            Pending& open = queue[order[batch + lane]];
-            if (!open.described)
-                describeRelief(open.relief);
+            const int slot = order[batch + lane];
+            Relief relief;
+            for (int x = 0; x < MAP_SIZE; x++)
+                relief.h[x] = open.h[x][slot];
+            if (reliefInLanes) {
+                relief.oreDraws = open.oreDraws[slot];
+                relief.lakeCount = open.lakeCount[slot];
+                relief.sureGrass = open.sureGrass[slot];
+                relief.lakesSeen = open.lakesSeen[slot];
+                relief.longestFlat = open.longestFlat[slot];
+                relief.deep = open.deep[slot] != 0;
+                for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+                    relief.lakes[lake] = open.lakes[slot][lake];
+            } else {
+                describeRelief(relief);
+            }
             DrawStream draws(ore.after[lane]);
-            open.figures = finishWorld(draws, open.relief, ore.hits[lane]).figures;
-            open.matched = criteria.accepts(open.figures);
+            open.figures[slot] = finishWorld(draws, relief, ore.hits[lane]).figures;
+            open.matched[slot] = criteria.accepts(open.figures[slot]);
         }
     }
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+struct ProfileLanes;
+
 enum class Lanes {
     VECTOR, // eight seeds at once where the processor can, else one at a time
     PLAIN,  // one seed at a time
@@ -42,7 +44,8 @@ private:
     bool profileMayMatch(int lakesSeen, int longestFlat, bool deep) const;
     void searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
-    void queue(int32_t seed, int lane);
+    void queue(const ProfileLanes& profile, int32_t seed, int lane);
+    void queueBatch(const ProfileLanes& profile, int32_t first, int used);
     void finishQueue(std::vector<Match>& matches);
     int siftQueue(int* order, int count);
     void decideQueue(const int* order, int count);
