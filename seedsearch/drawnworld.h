@@ -20,16 +20,17 @@ constexpr int MAX_ORE_DRAWS = [] {
     return draws;
 }();
 
-// A draw is ore when it is a multiple of 4 whose product with 1/25 mod 2^32 is at most
-// (2^32 - 1) / 25, as the multiples of 25 alone are: a test without division that the compiler
-// and the lanes do for several words at once. `word` is the stream's word, the draw before its
-// shift right by one.
+// A draw is ore when it is a multiple of 100. Times 1/25 mod 2^32, a multiple of 100 becomes four
+// times its quotient by 100, at most ORE_PRODUCT_MOST, and no other number lands at or below it
+// with its two low bits clear; the product's two low bits, moved to the top as well, put every
+// other number past it. A test without division that the compiler and the lanes make for
+// several words at once. `word` is the stream's word, the draw before its shift right by one.
 constexpr uint32_t INVERSE_OF_25 = 0xC28F5C29;
-constexpr uint32_t MULTIPLES_OF_25_MOST = 0xFFFFFFFFu / 25;
-static_assert(ORE_ODDS == 4 * 25, "the test is for draws mod 100");
+constexpr uint32_t ORE_PRODUCT_MOST = 4 * (0xFFFFFFFFu / ORE_ODDS);
+static_assert(ORE_ODDS == 4 * 25 && INVERSE_OF_25 * 25u == 1, "the test is for draws mod 100");
 inline bool isOreWord(uint32_t word) {
-    uint32_t draw = word >> 1;
-    return ((draw & 3) == 0) & (draw * INVERSE_OF_25 <= MULTIPLES_OF_25_MOST);
+    uint32_t product = (word >> 1) * INVERSE_OF_25;
+    return (product | product << 30) <= ORE_PRODUCT_MOST;
 }
 
 // The ore draws that came out 0, each as its index among the world's ore draws, in order.

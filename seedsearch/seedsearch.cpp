@@ -6,7 +6,7 @@
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
@@ -205,16 +205,19 @@ void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used
 
 void SeedSearch::finishQueue(std::vector<Match>& matches) {
     OpenSeeds& open = scratch->open;
-    // By number of ore draws, for the batches, each slot below the number: the matches still
-    // come out in seed order.
-    constexpr int SLOT_BITS = 8;
-    static_assert(OpenSeeds::SLOTS <= 1 << SLOT_BITS, "a slot fits below the number of ore draws");
+    // By number of ore draws, for the batches, to within a few: counted out, without a branch on
+    // how two compare. The matches still come out in seed order.
+    constexpr int STEP_BITS = 4;
+    constexpr int STEPS = (MAX_ORE_DRAWS >> STEP_BITS) + 1;
+    uint8_t starts[STEPS + 1] = {};
+    for (int slot = 0; slot < open.count; slot++)
+        starts[(open.oreDraws[slot] >> STEP_BITS) + 1]++;
+    for (int step = 1; step <= STEPS; step++)
+        starts[step] = static_cast<uint8_t>(starts[step] + starts[step - 1]);
+    static_assert(OpenSeeds::SLOTS <= UINT8_MAX, "a start fits in a byte");
     int order[OpenSeeds::SLOTS];
     for (int slot = 0; slot < open.count; slot++)
-        order[slot] = open.oreDraws[slot] << SLOT_BITS | slot;
-    std::sort(order, order + open.count);
-    for (int i = 0; i < open.count; i++)
-        order[i] &= (1 << SLOT_BITS) - 1;
+        order[starts[open.oreDraws[slot] >> STEP_BITS]++] = slot;
     int kept = sieve.sifts() ? siftQueue(order, open.count) : open.count;
     decideQueue(order, kept);
     for (int slot = 0; slot < open.count; slot++)
