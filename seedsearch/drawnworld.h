@@ -118,6 +118,15 @@ DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) 
     return world;
 }
 
+// The figures of a world whose trees are known, from its draws after the ore: only the bedrock
+// draws are left to take, for what the survey sees of the ore and the surface.
+template <class Draws>
+Figures finishFigures(Draws& draws, const Relief& relief, const OreHits& hits, int trees) {
+    Bedrock bedrock;
+    drawBedrock(draws, bedrock);
+    return {relief.lakesSeen, trees, oreSeen(relief, hits, bedrock), longestFlat(relief.h, bedrock)};
+}
+
 // A whole world from its draws; `hits` is scratch.
 template <class Draws>
 DrawnWorld drawWorld(Draws& draws, OreHits& hits) {

@@ -31,7 +31,7 @@ unsigned profileFiguresFor(const Criteria& criteria) {
 }
 
 // The sieve on a copy of the stream, which the exact stages then take from the profile on.
-bool siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { return sieve.mayMatch(draws, relief); }
+Sifted siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { return sieve.sift(draws, relief); }
 
 } // namespace
 
@@ -49,12 +49,13 @@ struct OpenSeeds {
     int32_t oreDraws[SLOTS];
     int32_t lakeCount[SLOTS];
     int32_t sureGrass[SLOTS];
-    // With the whole relief in lanes:
     int32_t lakesSeen[SLOTS];
+    // With the whole relief in lanes:
     int32_t longestFlat[SLOTS];
     int32_t deep[SLOTS];
     Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
 
+    int32_t trees[SLOTS]; // as the sieve tells them
     bool matched[SLOTS];
     Figures figures[SLOTS];
     int count = 0;
@@ -107,12 +108,15 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
         DrawStream draws(seeding);
         Relief relief;
         drawRelief(draws, relief);
-        if (profileMayMatch(relief.lakesSeen, relief.longestFlat, relief.deep) &&
-            (!sieve.sifts() || siftedAhead(sieve, draws, relief))) {
-            drawOre(draws, relief.oreDraws, scratch->hits);
-            DrawnWorld world = finishWorld(draws, relief, scratch->hits);
-            if (criteria.accepts(world.figures))
-                matches.push_back({seed, world.figures});
+        if (profileMayMatch(relief.lakesSeen, relief.longestFlat, relief.deep)) {
+            Sifted sifted = sieve.sifts() ? siftedAhead(sieve, draws, relief) : Sifted{true, Sifted::NOT_TOLD};
+            if (sifted.mayMatch) {
+                drawOre(draws, relief.oreDraws, scratch->hits);
+                Figures figures = sifted.trees == Sifted::NOT_TOLD ? finishWorld(draws, relief, scratch->hits).figures
+                                                                   : finishFigures(draws, relief, scratch->hits, sifted.trees);
+                if (criteria.accepts(figures))
+                    matches.push_back({seed, figures});
+            }
         }
         if (seed == last)
             break;
@@ -169,8 +173,8 @@ void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
     open.oreDraws[slot] = profile.oreDraws[lane];
     open.lakeCount[slot] = profile.lakeCount[lane];
     open.sureGrass[slot] = profile.sureGrass[lane];
+    open.lakesSeen[slot] = profile.lakesSeen[lane];
     if (reliefInLanes) {
-        open.lakesSeen[slot] = profile.lakesSeen[lane];
         open.longestFlat[slot] = profile.longestFlat[lane];
         open.deep[slot] = profile.deep[lane];
         for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
@@ -194,8 +198,8 @@ void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used
     row(open.oreDraws, profile.oreDraws);
     row(open.lakeCount, profile.lakeCount);
     row(open.sureGrass, profile.sureGrass);
+    row(open.lakesSeen, profile.lakesSeen);
     if (reliefInLanes) {
-        row(open.lakesSeen, profile.lakesSeen);
         row(open.longestFlat, profile.longestFlat);
         row(open.deep, profile.deep);
         std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
@@ -226,9 +230,10 @@ void SeedSearch::finishQueue(std::vector<Match>& matches) {
     open.count = 0;
 }
 
-// Keeps in `order` the slots the sieve keeps, in the same order; returns how many.
+// Keeps in `order` the slots the sieve keeps, in the same order, with the trees it tells; returns
+// how many.
 int SeedSearch::siftQueue(int* order, int count) {
-    const OpenSeeds& open = scratch->open;
+    OpenSeeds& open = scratch->open;
     SieveLanes& lanes = scratch->sieve;
     const unsigned stages = (sieve.countsOre() ? unsigned{ORE_HITS} : 0u) | (sieve.findsTreeCount() ? unsigned{TREE_COUNT} : 0u);
     int kept = 0;
@@ -244,9 +249,13 @@ int SeedSearch::siftQueue(int* order, int count) {
                 lanes.before[i][lane] = open.afterProfile[i][slot];
         }
         sieveLanes(lanes, stages);
-        for (int lane = 0; lane < used; lane++)
-            if (sieve.mayMatch(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slots[lane]]))
-                order[kept++] = slots[lane];
+        for (int lane = 0; lane < used; lane++) {
+            const int slot = slots[lane];
+            Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
+            open.trees[slot] = sifted.trees;
+            if (sifted.mayMatch)
+                order[kept++] = slot;
+        }
     }
     return kept;
 }
@@ -269,20 +278,26 @@ void SeedSearch::decideQueue(const int* order, int count) {
             Relief relief;
             for (int x = 0; x < MAP_SIZE; x++)
                 relief.h[x] = open.h[x][slot];
-            if (reliefInLanes) {
-                relief.oreDraws = open.oreDraws[slot];
-                relief.lakeCount = open.lakeCount[slot];
-                relief.sureGrass = open.sureGrass[slot];
-                relief.lakesSeen = open.lakesSeen[slot];
-                relief.longestFlat = open.longestFlat[slot];
-                relief.deep = open.deep[slot] != 0;
-                for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
-                    relief.lakes[lake] = open.lakes[slot][lake];
-            } else {
-                describeRelief(relief);
-            }
             DrawStream draws(ore.after[lane]);
-            open.figures[slot] = finishWorld(draws, relief, ore.hits[lane]).figures;
+            const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
+            if (trees != Sifted::NOT_TOLD) { // the profile's lanes found the lakes with the tree count
+                relief.lakesSeen = open.lakesSeen[slot];
+                open.figures[slot] = finishFigures(draws, relief, ore.hits[lane], trees);
+            } else {
+                if (reliefInLanes) {
+                    relief.oreDraws = open.oreDraws[slot];
+                    relief.lakeCount = open.lakeCount[slot];
+                    relief.sureGrass = open.sureGrass[slot];
+                    relief.lakesSeen = open.lakesSeen[slot];
+                    relief.longestFlat = open.longestFlat[slot];
+                    relief.deep = open.deep[slot] != 0;
+                    for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+                        relief.lakes[lake] = open.lakes[slot][lake];
+                } else {
+                    describeRelief(relief);
+                }
+                open.figures[slot] = finishWorld(draws, relief, ore.hits[lane]).figures;
+            }
             open.matched[slot] = criteria.accepts(open.figures[slot]);
         }
     }

@@ -5,17 +5,18 @@
 
 Sieve::Sieve(const Criteria& criteria) : minOre(criteria.minOre), trees(criteria.trees) {}
 
-bool Sieve::mayMatch(int oreHits, int treeCount, int sureGrass) const {
+Sifted Sieve::sift(int oreHits, int treeCount, int sureGrass) const {
     // Bedrock and the rows above the grid only take ore away.
     if (countsOre() && oreHits < minOre)
-        return false;
+        return {false, Sifted::NOT_TOLD};
     if (!findsTreeCount())
-        return true;
+        return {true, Sifted::NOT_TOLD};
     // No tree stands without its count; with sure grass each one counted stands.
-    return treeCount >= trees && (treeCount == trees || !treesFollowCount(treeCount, sureGrass));
+    int told = treesFollowCount(treeCount, sureGrass) ? treeCount : Sifted::NOT_TOLD;
+    return {treeCount >= trees && (told == Sifted::NOT_TOLD || told == trees), told};
 }
 
-bool Sieve::mayMatch(DrawStream& draws, const Relief& relief) const {
+Sifted Sieve::sift(DrawStream& draws, const Relief& relief) const {
     int oreHits = 0;
     if (countsOre())
         oreHits = countOre(draws, relief.oreDraws);
@@ -28,7 +29,7 @@ bool Sieve::mayMatch(DrawStream& draws, const Relief& relief) const {
         draws.skip(2 * relief.lakeCount);
         treeCount = draws() % TREE_COUNTS;
     }
-    return mayMatch(oreHits, treeCount, relief.sureGrass);
+    return sift(oreHits, treeCount, relief.sureGrass);
 }
 
 // drawOre's test of a run of words at a time, summed instead of listed.

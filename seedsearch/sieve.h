@@ -11,6 +11,13 @@
 #include "seedsearch/relief.h"
 #include "terrain/drawstream.h"
 
+// What the sieve tells of a seed.
+struct Sifted {
+    static constexpr int NOT_TOLD = -1;
+    bool mayMatch;
+    int trees; // the trees, where the tree count draw tells them with the sure grass; else NOT_TOLD
+};
+
 class Sieve {
 public:
     explicit Sieve(const Criteria& criteria);
@@ -20,13 +27,13 @@ public:
     bool countsOre() const { return minOre != Criteria::ANY; }
     bool findsTreeCount() const { return trees != Criteria::ANY; }
 
-    // Whether a seed may match, from the hits among its ore draws (when the ore is asked for), its
-    // tree count draw mod TREE_COUNTS (when the trees are) and its relief's sure grass.
-    bool mayMatch(int oreHits, int treeCount, int sureGrass) const;
+    // A seed from the hits among its ore draws (when the ore is asked for), its tree count draw
+    // mod TREE_COUNTS (when the trees are) and its relief's sure grass.
+    Sifted sift(int oreHits, int treeCount, int sureGrass) const;
 
     // The same from a stream just after the profile draws of `relief`, taking the draws up to the
     // tree count draw (up to the last ore draw when the trees are not asked for).
-    bool mayMatch(DrawStream& draws, const Relief& relief) const;
+    Sifted sift(DrawStream& draws, const Relief& relief) const;
 
 private:
     int minOre;
