@@ -39,9 +39,18 @@ struct OreHits {
     uint16_t draw[MAX_ORE_DRAWS];
 };
 
-// How a world's draws went: its figures, and how its tree search went.
+// How a world's draws went: its figures, each lake's insets, and how its tree search went.
 struct DrawnWorld {
+    struct Insets {
+        int left, right; // the columns the lake's water keeps from each end of its run, past the first
+    };
+    static constexpr int MAX_TREES = TREE_COUNTS - 1;
+
     Figures figures;
+    Insets insets[Relief::MAX_LAKES]; // each lake made, in scan order
+    int treeCount;                    // the tree count draw mod TREE_COUNTS
+    int treeColumns[MAX_TREES];       // each tree planted, in order; a trunk above row 0 counts none
+    int treesPlanted;
     int treeDraws;    // candidate columns drawn
     bool treesGaveUp; // the search ended early, with no column left that could take a tree
 };
@@ -85,10 +94,10 @@ uint64_t columnsNear(int column);
 // puts no wood on the grid.
 template <class Draws>
 void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& world) {
-    int count = draws() % TREE_COUNTS;
+    world.treeCount = draws() % TREE_COUNTS;
     uint64_t open = grass;
     world.figures.trees = 0;
-    for (int t = 0; t < count; t++) {
+    for (int& t = world.treesPlanted; t < world.treeCount; t++) {
         if (open == 0) {
             world.treesGaveUp = true;
             return;
@@ -99,18 +108,21 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
             world.treeDraws++;
         } while (!(open >> column & 1));
         open &= ~columnsNear(column);
+        world.treeColumns[t] = column;
         world.figures.trees += relief.h[column] >= 1;
     }
 }
 
-// The stages after the ore: bedrock, the lakes' insets (stepped over: they change no figure),
-// and the trees; `hits` are the ore stage's.
+// The stages after the ore: bedrock, the lakes' insets and the trees; `hits` are the ore stage's.
 template <class Draws>
 DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
     Bedrock bedrock;
     drawBedrock(draws, bedrock);
-    skipDraws(draws, 2 * relief.lakeCount);
     DrawnWorld world{};
+    for (int lake = 0; lake < relief.lakeCount; lake++) {
+        world.insets[lake].left = draws() % 2;
+        world.insets[lake].right = draws() % 2;
+    }
     world.figures.lakes = relief.lakesSeen;
     world.figures.ore = oreSeen(relief, hits, bedrock);
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;

@@ -1,7 +1,5 @@
-// The sieve's tests, and its draws from a stream one seed at a time.
+// The sieve's tests, and its ore count from a stream.
 #include "seedsearch/sieve.h"
-
-#include "seedsearch/drawnworld.h"
 
 Sieve::Sieve(const Criteria& criteria) : minOre(criteria.minOre), trees(criteria.trees) {}
 
@@ -14,22 +12,6 @@ Sifted Sieve::sift(int oreHits, int treeCount, int sureGrass) const {
     // No tree stands without its count; with sure grass each one counted stands.
     int told = treesFollowCount(treeCount, sureGrass) ? treeCount : Sifted::NOT_TOLD;
     return {treeCount >= trees && (told == Sifted::NOT_TOLD || told == trees), told};
-}
-
-Sifted Sieve::sift(DrawStream& draws, const Relief& relief) const {
-    int oreHits = 0;
-    if (countsOre())
-        oreHits = countOre(draws, relief.oreDraws);
-    else
-        draws.skip(relief.oreDraws);
-    int treeCount = 0;
-    if (findsTreeCount()) {
-        Bedrock bedrock;
-        drawBedrock(draws, bedrock);
-        draws.skip(2 * relief.lakeCount);
-        treeCount = draws() % TREE_COUNTS;
-    }
-    return sift(oreHits, treeCount, relief.sureGrass);
 }
 
 // drawOre's test of a run of words at a time, summed instead of listed.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "seedsearch/criteria.h"
+#include "seedsearch/drawnworld.h"
 #include "seedsearch/relief.h"
 #include "terrain/drawstream.h"
 
@@ -31,9 +32,10 @@ public:
     // mod TREE_COUNTS (when the trees are) and its relief's sure grass.
     Sifted sift(int oreHits, int treeCount, int sureGrass) const;
 
-    // The same from a stream just after the profile draws of `relief`, taking the draws up to the
-    // tree count draw (up to the last ore draw when the trees are not asked for).
-    Sifted sift(DrawStream& draws, const Relief& relief) const;
+    // The same from draws just after the profile draws of `relief`, taking them up to the tree
+    // count draw (up to the last ore draw when the trees are not asked for).
+    template <class Draws>
+    Sifted sift(Draws& draws, const Relief& relief) const;
 
 private:
     int minOre;
@@ -41,4 +43,29 @@ private:
 };
 
 // The draws that are ore among the next `count`.
+template <class Draws>
+int countOre(Draws& draws, int count) {
+    int hits = 0;
+    for (int i = 0; i < count; i++)
+        hits += draws() % ORE_ODDS == 0;
+    return hits;
+}
+// The same from a stream, a run of words at a time.
 int countOre(DrawStream& draws, int count);
+
+template <class Draws>
+Sifted Sieve::sift(Draws& draws, const Relief& relief) const {
+    int oreHits = 0;
+    if (countsOre())
+        oreHits = countOre(draws, relief.oreDraws);
+    else
+        skipDraws(draws, relief.oreDraws);
+    int treeCount = 0;
+    if (findsTreeCount()) {
+        Bedrock bedrock;
+        drawBedrock(draws, bedrock);
+        skipDraws(draws, 2 * relief.lakeCount);
+        treeCount = draws() % TREE_COUNTS;
+    }
+    return sift(oreHits, treeCount, relief.sureGrass);
+}
