@@ -8,7 +8,6 @@ void describeRelief(Relief& relief) {
     int oreDraws = oreRows(h[0]);
     bool deep = surveyedRow(h[0], 1) >= BEDROCK_DECIDED_ROW;
     int run = 0; // columns of the current flat run after its first, as the generator counts them
-    int lakeColumns = 0;
     for (int x = 1; x < MAP_SIZE; x++) {
         oreDraws += oreRows(h[x]);
         deep |= surveyedRow(h[x], 1) >= BEDROCK_DECIDED_ROW;
@@ -17,7 +16,6 @@ void describeRelief(Relief& relief) {
         // water when any of its three rows lies on the grid.
         if (run + 1 >= MIN_LAKE_RUN && !level) {
             relief.lakes[relief.lakeCount++] = {x - run - 1, x - 1};
-            lakeColumns += sandColumns(x - run - 1, x - 1);
             int top = h[x - 1];
             relief.lakesSeen += top + LAKE_DEPTH - 1 >= 0 && top < MAP_SIZE;
         }
@@ -26,17 +24,18 @@ void describeRelief(Relief& relief) {
     relief.oreDraws = oreDraws;
     relief.deep = deep;
     relief.longestFlat = longestFlat(h, FLOOR_ONLY);
-    relief.sureGrass = sureGrass(h, lakeColumns);
 }
 
-int sureGrass(const int (&h)[MAP_SIZE], int lakeColumns) {
+int sureGrass(const Relief& relief) {
     int sure = 0;
     bool rowZero = false;
-    for (int row : h) {
+    for (int row : relief.h) {
         sure += row >= 1 && row <= BEDROCK_FREE_ROW;
         rowZero |= row == 0;
     }
-    return rowZero ? 0 : sure - lakeColumns;
+    for (int lake = 0; lake < relief.lakeCount; lake++)
+        sure -= sandColumns(relief.lakes[lake].start, relief.lakes[lake].end);
+    return rowZero ? 0 : sure;
 }
 
 // As branch-free as describeRelief.

@@ -1,5 +1,5 @@
 // What a world's 50 profile draws decide before any cell is written: the smoothed surface rows,
-// the lakes (made and seen), the number of ore draws, the surveyed longest flat stretch and the
+// the lakes (made and seen), the number of ore draws, the surveyed longest flat stretch, and the
 // grass that the trees surely find.
 #pragma once
 
@@ -46,7 +46,6 @@ struct Relief {
     int oreDraws;             // the ore stage's draws
     int longestFlat;          // the surveyed longest flat stretch, unless `deep`
     bool deep;                // a surface row BEDROCK_DECIDED_ROW or lower: bedrock decides the flat
-    int sureGrass;            // see sureGrass below
 };
 
 // The lowest surface row that no bedrock draw reaches.
@@ -56,7 +55,7 @@ constexpr int BEDROCK_FREE_ROW = MAP_SIZE - 1 - BEDROCK_ROWS_MAX;
 // with its trunk on the grid: surface rows 1 to 46, less every column within a lake's reach of
 // sand (counted once per lake, so a low bound). 0 when some surface lies in row 0, where a tree
 // puts no wood on the grid, so that no count of trees is sure.
-int sureGrass(const int (&h)[MAP_SIZE], int lakeColumns);
+int sureGrass(const Relief& relief);
 // Columns that a lake from `start` to `end` takes from the grass, its sand's reach included.
 constexpr int sandColumns(int start, int end) { return end - start + 1 + 2 * SAND_REACH; }
 

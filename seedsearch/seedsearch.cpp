@@ -287,7 +287,6 @@ void SeedSearch::decideQueue(const int* order, int count) {
                 if (reliefInLanes) {
                     relief.oreDraws = open.oreDraws[slot];
                     relief.lakeCount = open.lakeCount[slot];
-                    relief.sureGrass = open.sureGrass[slot];
                     relief.lakesSeen = open.lakesSeen[slot];
                     relief.longestFlat = open.longestFlat[slot];
                     relief.deep = open.deep[slot] != 0;

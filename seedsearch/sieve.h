@@ -67,5 +67,5 @@ Sifted Sieve::sift(Draws& draws, const Relief& relief) const {
         skipDraws(draws, 2 * relief.lakeCount);
         treeCount = draws() % TREE_COUNTS;
     }
-    return sift(oreHits, treeCount, relief.sureGrass);
+    return sift(oreHits, treeCount, findsTreeCount() ? sureGrass(relief) : 0);
 }

@@ -106,7 +106,7 @@ TEST_P(ProfileFigures, AreEachSeedsReliefWorkedOutAlone) {
                     ASSERT_EQ(got.deep[lane] != 0, relief.deep) << where;
                 }
                 if (figures & GRASS) {
-                    ASSERT_EQ(got.sureGrass[lane], relief.sureGrass) << where;
+                    ASSERT_EQ(got.sureGrass[lane], sureGrass(relief)) << where;
                 }
                 StreamWindow after;
                 for (int i = 0; i < STREAM_LAG; i++)
