@@ -1,6 +1,6 @@
-// The search of a run of seeds: one stream at a time, or eight at a time through the seeding and
-// the profile, with the seeds still open queued until eight at a time go through the sieve and
-// those it keeps through the ore, before the last stages decide each of them.
+// The search of a run of seeds: one stream at a time, or two batches of eight lanes at a time
+// through the seeding and the profile, with the seeds still open queued until eight at a time go
+// through the sieve and those it keeps through the ore, before the last stages decide each of them.
 #include "seedsearch/seedsearch.h"
 
 #include "seedsearch/drawnworld.h"

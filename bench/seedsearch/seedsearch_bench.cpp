@@ -83,11 +83,11 @@ void findAgainstFloor(benchmark::State& state, Criteria criteria, Lanes lanes, d
 
 // --lakes 4, --longest-flat 30, --lakes 2 --trees 4, --trees 4, --min-ore 25: few matches where
 // the criterion allows it; every --trees N matches about a fifth of the worlds.
-FIND_CASE(lakes_4, Lanes::VECTOR, 100, 4, ANY, ANY, ANY);
-FIND_CASE(longest_flat_30, Lanes::VECTOR, 100, ANY, ANY, ANY, 30);
-FIND_CASE(lakes_2_trees_4, Lanes::VECTOR, 25, 2, 4, ANY, ANY);
-FIND_CASE(trees_4, Lanes::VECTOR, 6, ANY, 4, ANY, ANY);
-FIND_CASE(min_ore_25, Lanes::VECTOR, 6, ANY, ANY, 25, ANY);
+FIND_CASE(lakes_4, Lanes::VECTOR, 150, 4, ANY, ANY, ANY);
+FIND_CASE(longest_flat_30, Lanes::VECTOR, 150, ANY, ANY, ANY, 30);
+FIND_CASE(lakes_2_trees_4, Lanes::VECTOR, 150, 2, 4, ANY, ANY);
+FIND_CASE(trees_4, Lanes::VECTOR, 25, ANY, 4, ANY, ANY);
+FIND_CASE(min_ore_25, Lanes::VECTOR, 60, ANY, ANY, 25, ANY);
 FIND_CASE(plain_lakes_4, Lanes::PLAIN, 0, 4, ANY, ANY, ANY);
 FIND_CASE(plain_longest_flat_30, Lanes::PLAIN, 0, ANY, ANY, ANY, 30);
 FIND_CASE(plain_lakes_2_trees_4, Lanes::PLAIN, 0, 2, 4, ANY, ANY);
