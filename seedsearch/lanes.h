@@ -25,6 +25,7 @@ enum ProfileFigures : unsigned {
     FLAT = 2,      // longestFlat, deep
     LAKE_RUNS = 4, // lakes, with LAKES
     GRASS = 8,     // sureGrass, with LAKES
+    WHOLE_RELIEF = LAKES | FLAT | LAKE_RUNS | GRASS,
 };
 
 struct ProfileLanes {

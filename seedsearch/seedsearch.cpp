@@ -19,8 +19,6 @@ namespace {
 
 bool isDecided(int wanted) { return wanted != Criteria::ANY; }
 
-constexpr unsigned WHOLE_RELIEF = LAKES | FLAT | LAKE_RUNS | GRASS;
-
 // The figures that reject seeds, and those the sieve needs: the lakes' insets come before the tree
 // count draw. With none, every seed goes on to the exact stages and needs the whole relief.
 unsigned profileFiguresFor(const Criteria& criteria) {
