@@ -58,9 +58,11 @@ struct SieveLanes {
     uint32_t before[STREAM_LAG][LANES];
     int32_t oreDraws[LANES];
     int32_t insetDraws[LANES];
-    // Out: the hits among each lane's ore draws, and its tree count draw mod TREE_COUNTS.
+    // Out: the hits among each lane's ore draws, and its tree count draw mod TREE_COUNTS; with
+    // the tree count, each stream's last 31 words after its ore draws, lane by lane.
     int32_t oreHits[LANES];
     int32_t treeCount[LANES];
+    uint32_t afterOre[STREAM_LAG][LANES];
 };
 
 // The sieve's stages (sieve.h).

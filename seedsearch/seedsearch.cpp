@@ -128,6 +128,10 @@ struct OpenSeeds {
     Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
 
     int32_t trees[SLOTS]; // as the sieve tells them
+    uint32_t afterOre[STREAM_LAG][SLOTS]; // as the sieve leaves them, where it finds the tree count
+    // Where the trees go first: each seed's relief and its world without the ore seen.
+    Relief reliefs[SLOTS];
+    DrawnWorld worlds[SLOTS];
     bool matched[SLOTS];
     Figures figures[SLOTS];
     int count = 0;
@@ -544,6 +548,9 @@ int SeedSearch::siftQueue(int* order, int queued) {
             const int slot = slots[lane];
             Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
             open.trees[slot] = sifted.trees;
+            if (stages & TREE_COUNT)
+                for (int i = 0; i < STREAM_LAG; i++)
+                    open.afterOre[i][slot] = lanes.afterOre[i][lane];
             int verdict = sieveVerdict(sifted, open.deep[slot] != 0);
             if (verdict == OPEN)
                 order[kept++] = slot;
@@ -554,8 +561,67 @@ int SeedSearch::siftQueue(int* order, int queued) {
     return kept;
 }
 
+// The whole relief of the seed in `slot`: from the profile's lanes where they work it out.
+void SeedSearch::wholeReliefOf(int slot, Relief& relief) const {
+    const OpenSeeds& open = scratch->open;
+    for (int x = 0; x < MAP_SIZE; x++)
+        relief.h[x] = open.h[x][slot];
+    if (!reliefInLanes)
+        return describeRelief(relief);
+    relief.oreDraws = open.oreDraws[slot];
+    relief.lakeCount = open.lakeCount[slot];
+    relief.lakesSeen = open.lakesSeen[slot];
+    relief.longestFlat = open.longestFlat[slot];
+    relief.deep = open.deep[slot] != 0;
+    for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+        relief.lakes[lake] = open.lakes[slot][lake];
+}
+
+// The trees first: from the sieve's stream past the ore draws (it finds the tree count), the
+// stages after them drop most seeds, and only the rest go through the ore in lanes, for the ore
+// seen. For a search of a trunk's place without the ore, its seeds not counted.
+void SeedSearch::decideTreesFirst(const int* order, int queued) {
+    OpenSeeds& open = scratch->open;
+    int kept[OpenSeeds::SLOTS];
+    int left = 0;
+    for (int i = 0; i < queued; i++) {
+        const int slot = order[i];
+        Relief& relief = open.reliefs[slot];
+        wholeReliefOf(slot, relief);
+        StreamWindow window;
+        for (int w = 0; w < STREAM_LAG; w++)
+            window[w] = open.afterOre[w][slot];
+        DrawStream draws(window);
+        open.worlds[slot] = drawAfterOre(draws, relief);
+        if (missedBeforeOre(relief, open.worlds[slot]) == OPEN)
+            kept[left++] = slot;
+    }
+    OreLanes& ore = scratch->ore;
+    for (int batch = 0; batch < left; batch += LANES) {
+        int used = left - batch < LANES ? left - batch : LANES;
+        for (int lane = 0; lane < LANES; lane++) {
+            const int slot = kept[batch + (lane < used ? lane : 0)];
+            ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
+            for (int i = 0; i < STREAM_LAG; i++)
+                ore.before[i][lane] = open.afterProfile[i][slot];
+        }
+        oreLanes(ore);
+        for (int lane = 0; lane < used; lane++) {
+            const int slot = kept[batch + lane];
+            DrawnWorld& world = open.worlds[slot];
+            world.figures.ore = oreSeen(open.reliefs[slot], ore.hits[lane], world.bedrock);
+            open.matched[slot] = finalVerdict(open.reliefs[slot], world) < 0;
+            open.figures[slot] = world.figures;
+        }
+    }
+}
+
 // The exact stages for the slots of `order`: their ore in lanes, then the rest one at a time.
 void SeedSearch::decideQueue(const int* order, int queued) {
+    // A trunk's place, which the sieve tells little of, drops most seeds after the ore draws; the
+    // tree count alone is mostly told, and its seeds left are mostly matches.
+    if (criteria[Criterion::TREE_IN] && !criteria[Criterion::ORE] && !counting)
+        return decideTreesFirst(order, queued);
     OpenSeeds& open = scratch->open;
     OreLanes& ore = scratch->ore;
     for (int batch = 0; batch < queued; batch += LANES) {
@@ -570,22 +636,14 @@ void SeedSearch::decideQueue(const int* order, int queued) {
         for (int lane = 0; lane < used; lane++) {
             const int slot = order[batch + lane];
             Relief relief;
-            for (int x = 0; x < MAP_SIZE; x++)
-                relief.h[x] = open.h[x][slot];
             DrawStream draws(ore.after[lane]);
             const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
             if (decidesOnBedrock(trees)) { // only the bedrock is left to draw
+                for (int x = 0; x < MAP_SIZE; x++)
+                    relief.h[x] = open.h[x][slot];
                 relief.lakesSeen = open.lakesSeen[slot];
-            } else if (reliefInLanes) {
-                relief.oreDraws = open.oreDraws[slot];
-                relief.lakeCount = open.lakeCount[slot];
-                relief.lakesSeen = open.lakesSeen[slot];
-                relief.longestFlat = open.longestFlat[slot];
-                relief.deep = open.deep[slot] != 0;
-                for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
-                    relief.lakes[lake] = open.lakes[slot][lake];
             } else {
-                describeRelief(relief);
+                wholeReliefOf(slot, relief);
             }
             int verdict = exactVerdict(relief, draws, ore.hits[lane], trees, open.figures[slot]);
             open.matched[slot] = verdict < 0;

@@ -85,6 +85,8 @@ private:
     void finishQueue(std::vector<Match>& matches);
     int siftQueue(int* order, int queued);
     void decideQueue(const int* order, int queued);
+    void decideTreesFirst(const int* order, int queued);
+    void wholeReliefOf(int slot, Relief& relief) const;
 
     const Criteria criteria;
     const Sieve sieve;
