@@ -365,6 +365,26 @@ TEST_P(FindSeeds, PrintsTheMatchesAmongTheListedSeedsWithTheirFunnel) {
 INSTANTIATE_TEST_SUITE_P(Forms, FindSeeds, testing::ValuesIn(SEED_LISTS),
                          [](const testing::TestParamInfo<SeedList>& info) { return info.param.name; });
 
+// Shards of a list cut the list; merged, they give the list's search whole, funnel and all.
+TEST(FindSeeds, ShardsOfAListMergeToTheListsSearch) {
+    GameDir dir;
+    dir.write("list.txt", plainSeeds());
+    const std::vector<std::string> search = {"--seeds", "list.txt", "--lakes", "1..2", "--trees", "2..3", "--funnel"};
+    Outcome whole = find(dir, search);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    std::vector<std::string> merge = {"merge"};
+    for (const char* shard : {"2/3", "0/3", "1/3"}) {
+        std::string file = "shard-" + std::string(1, shard[0]) + ".txt";
+        Outcome part = find(dir, search + std::vector<std::string>{"--shard", shard, "-o", file});
+        ASSERT_EQ(part.exitCode, 0) << part.err;
+        merge.push_back(file);
+    }
+    Outcome merged = worldtool(dir, merge);
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(firstDifference(whole.out, merged.out), "");
+    expectLogged(merged.err, funnelOf(everyThird(), true), "merged");
+}
+
 struct BadList {
     const char* name;
     std::string text;
