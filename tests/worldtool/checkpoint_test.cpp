@@ -253,6 +253,12 @@ const OtherRun OTHER_RUNS[] = {
     {"OtherShard", searchOf({"--lakes", "2", "--shard", "2/3"}, 0, 2999), 2, "--shard 2/3)"},
     {"NoShard", searchOf({"--lakes", "2"}, 0, 2999), 2, "than this one (--lakes 2 --from 0 --to 2999)"},
     {"AsJson", TWO_LAKES + std::vector<std::string>{"--json"}, 2, "--shard 1/3 --json)"},
+    {"ARangeOfLakes", searchOf({"--lakes", "2..3", "--shard", "1/3"}, 0, 2999), 2,
+     "than this one (--lakes 2..3 --from 0 --to 2999 --shard 1/3)"},
+    {"AnAddedCriterion", searchOf({"--lakes", "2", "--highest", "..20", "--shard", "1/3"}, 0, 2999), 2,
+     "than this one (--lakes 2 --highest ..20 --from 0 --to 2999 --shard 1/3)"},
+    // Its counts would miss the seeds searched before the checkpoint.
+    {"CountingTheFunnel", TWO_LAKES + std::vector<std::string>{"--funnel"}, 2, "than this one (--lakes 2 --from 0 --to 2999 --shard 1/3 --funnel)"},
     {"OtherThreadsAndOutputResume", TWO_LAKES + std::vector<std::string>{"-j", "3"}, 0, "Resuming from checkpoint"},
 };
 
