@@ -1,6 +1,6 @@
 // The node registry and the node list reader: ids in line order, colours from hex pairs,
 // lookups that fall back on the unknown node, and malformed lines that never shift ids.
-#include "core/game.h"
+#include "core/log.h"
 #include "tests/support/gamedir.h"
 #include "core/mods.h"
 #include "core/node.h"
@@ -22,7 +22,7 @@ struct Expected {
 struct ReaderCase {
     const char* name;
     std::string file;
-    int nextid;
+    int registered; // the registry's size after
     std::vector<Expected> nodes;
     int warnings;
 };
@@ -65,13 +65,14 @@ class NodeListReading : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(NodeListReading, RegistersEachLineAsTheNextId) {
     const ReaderCase& c = GetParam();
+    Registry registry(log);
     testing::internal::CaptureStdout();
-    registerNodeList(c.file);
+    registerNodeList(registry, c.file);
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nextid, c.nextid);
+    EXPECT_EQ(registry.size(), c.registered);
     for (const Expected& e : c.nodes) {
-        Node* node = Node::getNodeById(e.id);
+        Node* node = registry.byId(e.id);
         ASSERT_EQ(node->id, e.id);
         EXPECT_EQ(node->name, e.name);
         EXPECT_EQ(node->red, e.red / 255.0f);
@@ -91,17 +92,18 @@ INSTANTIATE_TEST_SUITE_P(NodeListReader, NodeListReading, testing::ValuesIn(READ
                          [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(NodeListReader, MissingFileRegistersOnlyTheUnknownNode) {
-    resetRegistry();
+    Registry registry(log);
     GameDir empty(GameDir::EMPTY);
     WorkingDir inside(empty.path());
-    new Node("unknown", 0, 0, 0);
-    registerNodes();
-    EXPECT_EQ(nextid, 1);
+    registerUnknownNode(registry);
+    registerNodes(registry);
+    EXPECT_EQ(registry.size(), 1);
 }
 
 TEST(NodeListReader, TheNameOfARefusedNodeIsPrintedEscaped) {
+    Registry registry(log);
     testing::internal::CaptureStdout();
-    registerNodeList(manyLines(999) + line("bad:\x1b[2J\a", "#010203"));
+    registerNodeList(registry, manyLines(999) + line("bad:\x1b[2J\a", "#010203"));
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("line 1000: node bad:\\x1b[2J\\x07 refused"), std::string::npos) << output;
@@ -113,15 +115,17 @@ class Lookup : public testing::Test {
 protected:
     void SetUp() override {
         process.clear();
-        registerNodeList(line("a:x", "#FF8000") + line("a:x", "#00FF00") + line("unknown", "#FFFFFF"));
+        registerNodeList(registry, line("a:x", "#FF8000") + line("a:x", "#00FF00") + line("unknown", "#FFFFFF"));
     }
 
-    static std::string capture(Node*& result, const std::string& name) {
+    std::string capture(Node*& result, const std::string& name) const {
         testing::internal::CaptureStdout();
-        result = Node::getNodeByName(name);
+        result = registry.byName(name);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
+
+    Registry registry{log};
 };
 
 TEST_F(Lookup, UnknownNodeIsIdZeroBlackEvenWhenTheListNamesUnknown) {
@@ -137,7 +141,7 @@ TEST_F(Lookup, ByNameTheLowestIdWins) {
     Node* found;
     EXPECT_EQ(capture(found, "a:x"), "");
     EXPECT_EQ(found->id, 1);
-    EXPECT_EQ(Node::getNodeById(2)->name, "a:x");
+    EXPECT_EQ(registry.byId(2)->name, "a:x");
 }
 
 TEST_F(Lookup, FailedNameLookupWarnsOncePerCall) {
@@ -149,9 +153,9 @@ TEST_F(Lookup, FailedNameLookupWarnsOncePerCall) {
 }
 
 TEST_F(Lookup, UnregisteredIdsGiveTheUnknownNodeSilently) {
-    for (int id : {-1, nextid, 999, 5000}) {
+    for (int id : {-1, registry.size(), 999, 5000}) {
         testing::internal::CaptureStdout();
-        Node* found = Node::getNodeById(id);
+        Node* found = registry.byId(id);
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << id;
         EXPECT_EQ(found->id, 0) << id;
@@ -159,15 +163,16 @@ TEST_F(Lookup, UnregisteredIdsGiveTheUnknownNodeSilently) {
 }
 
 TEST_F(Lookup, NodesCompareById) {
-    EXPECT_TRUE(*Node::getNodeById(1) == Node::getNodeById(1));
-    EXPECT_FALSE(*Node::getNodeById(1) == Node::getNodeById(2));
+    EXPECT_TRUE(*registry.byId(1) == registry.byId(1));
+    EXPECT_FALSE(*registry.byId(1) == registry.byId(2));
 }
 
 TEST(NodeDescription, HeadsWithInfoThenFiveTabbedLines) {
     process.clear();
-    registerNodeList(line("a:x", "#FF8000"));
+    Registry registry(log);
+    registerNodeList(registry, line("a:x", "#FF8000"));
     testing::internal::CaptureStdout();
-    Node::getNodeById(1)->nmap();
+    registry.byId(1)->nmap();
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\x1b[33mINFO[]: Nodemap for a:x:\x1b[0m\n"
@@ -175,10 +180,10 @@ TEST(NodeDescription, HeadsWithInfoThenFiveTabbedLines) {
 }
 
 TEST(Registry, LookupBeforeTheUnknownNodeExistsIsNull) {
-    resetRegistry();
-    EXPECT_EQ(Node::getNodeById(0), nullptr);
+    Registry registry(log);
+    EXPECT_EQ(registry.byId(0), nullptr);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Node::getNodeByName("unknown"), nullptr);
+    EXPECT_EQ(registry.byName("unknown"), nullptr);
     testing::internal::GetCapturedStdout();
 }
 

@@ -119,18 +119,16 @@ const ScriptedCase CASES[] = {
 
 void PrintTo(const ScriptedCase& c, std::ostream* out) { *out << c.name; }
 
-class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {
-protected:
-    static void SetUpTestSuite() { registerShippedNodes(); }
-};
+class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {};
 
 TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     const ScriptedCase& c = GetParam();
+    const Registry& registry = shippedRegistry();
     ScriptedDraws generatorDraws = c.draws();
     Map map;
-    ASSERT_TRUE(generate(map, generatorDraws));
+    ASSERT_TRUE(generate(registry, map, generatorDraws));
     Survey surveyed;
-    survey(map, SurveyNodes::fromRegistry(), surveyed);
+    survey(map, SurveyNodes::fromRegistry(registry), surveyed);
     Figures generated = figuresOf(surveyed);
     EXPECT_EQ(generated, c.expected) << "the generated world is not the planned one";
 

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
     // A line as soon as each load is done, so that a test can wait for the next load.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     new Node("unknown", 0, 0, 0);
-    registerNodes();
+    registerNodes(defaultRegistry());
     while (access(argv[1], F_OK) != 0) {
         Map map;
-        bool opened = loadMap(&map) == 0;
+        bool opened = loadMap(defaultRegistry(), &map) == 0;
         int unset = 0;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
