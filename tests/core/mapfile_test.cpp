@@ -238,6 +238,20 @@ TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
     EXPECT_EQ(fromFile.getNode(49, 49)->id, 3);
 }
 
+TEST(MapFileReader, IdsNameTheNodesOfTheRegistryItIsHanded) {
+    Registry three(log), one(log);
+    registerNodeList(three, nodeList(3));
+    registerNodeList(one, nodeList(1));
+    const std::string text = "1 3 ";
+    Map fromThree, fromOne;
+    loadMapText(three, &fromThree, text.data(), static_cast<long>(text.size()));
+    loadMapText(one, &fromOne, text.data(), static_cast<long>(text.size()));
+    EXPECT_EQ(fromThree.getNode(0, 0), three.byId(1));
+    EXPECT_EQ(fromThree.getNode(0, 1), three.byId(3));
+    EXPECT_EQ(fromOne.getNode(0, 0), one.byId(1));
+    EXPECT_EQ(fromOne.getNode(0, 1), one.unknown()) << "3 is past the end of that registry";
+}
+
 TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
     Registry registry(log);
     registerNodeList(registry, nodeList(1));

@@ -1,5 +1,6 @@
 // The node registry and the node list reader: ids in line order, colours from hex pairs,
-// lookups that fall back on the unknown node, and malformed lines that never shift ids.
+// lookups that fall back on the unknown node, malformed lines that never shift ids, and warnings
+// that go where the registry was told.
 #include "core/log.h"
 #include "tests/support/gamedir.h"
 #include "core/mods.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,6 +187,43 @@ TEST(Registry, LookupBeforeTheUnknownNodeExistsIsNull) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(registry.byName("unknown"), nullptr);
     testing::internal::GetCapturedStdout();
+}
+
+// What the registry's own sink received, for the tests that give it one.
+using Received = std::vector<std::pair<std::string, int>>;
+Received received;
+void receive(const std::string& message, int level) { received.emplace_back(message, level); }
+
+TEST(Registry, ItsWarningsGoToItsOwnSinkAndNoneToTheConsole) {
+    received.clear();
+    Registry registry(receive);
+    testing::internal::CaptureStdout();
+    registerNodeList(registry, LONG_NAME + " #010203\n" + line("a:x", "#040506"));
+    Node* missing = registry.byName("a:y");
+    Node* found = registry.byName("a:x");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(missing, registry.unknown());
+    EXPECT_EQ(found->id, 2);
+    EXPECT_EQ(received, (Received{{"tmp/nodelist line 1: token longer than 99 characters, cut", LOG_WARNING},
+                                  {"Node a:y not found", LOG_WARNING}}));
+}
+
+TEST(Registry, EachHoldsItsOwnNodesFromIdZeroAndLeavesTheDefaultAlone) {
+    const int defaultSize = defaultRegistry().size();
+    Registry first(log), second(log);
+    registerNodeList(first, line("a:x", "#010203") + line("a:y", "#040506"));
+    registerNodeList(second, line("a:y", "#070809"));
+    EXPECT_EQ(first.size(), 3);
+    EXPECT_EQ(second.size(), 2);
+    EXPECT_EQ(first.findByName("a:y")->id, 2);
+    EXPECT_EQ(second.findByName("a:y")->id, 1);
+    EXPECT_EQ(second.findByName("a:y")->red, 7 / 255.0f);
+    EXPECT_EQ(second.findByName("a:x"), nullptr);
+    EXPECT_NE(first.unknown(), second.unknown());
+    EXPECT_EQ(second.byId(2), second.unknown()) << "an id only the other registry holds";
+    EXPECT_EQ(defaultRegistry().size(), defaultSize);
+    EXPECT_EQ(nextid, defaultSize);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The generator's node lookups by name, in the registry it is handed: a missing name warns at
-// every use and the unknown node stands in for every missing name alike; of two nodes with one
-// name, the earlier is used.
+// every use, where that registry's warnings go, and the unknown node stands in for every missing
+// name alike; of two nodes with one name, the earlier is used.
 #include "core/log.h"
 #include "core/map.h"
 #include "core/node.h"
@@ -132,6 +132,29 @@ TEST_P(MissingNodes, EachUseOfAMissingNameWarnsAndGetsTheUnknownNode) {
 
 INSTANTIATE_TEST_SUITE_P(Names, MissingNodes, testing::ValuesIn(MISSING_CASES),
                          [](const testing::TestParamInfo<MissingCase>& info) { return info.param.tag; });
+
+// The lines the registry's own sink received, for the test that gives it one.
+std::vector<std::string> warned;
+void keepWarning(const std::string& message, int level) {
+    EXPECT_EQ(level, LOG_WARNING) << message;
+    warned.push_back(message);
+}
+
+TEST(MissingNodes, TheWarningsGoWhereTheRegistryHandedOnSendsThemAndNoneToTheConsole) {
+    warned.clear();
+    Registry registry(keepWarning);
+    registerNodeList(registry, nodeListWithout({"quillonmarsh:air"}));
+    ASSERT_EQ(warned, std::vector<std::string>{});
+    std::vector<int> draws = script(lakeWorld(0, {}));
+    ScriptedDraws source(draws);
+    Map map;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(generate(registry, map, source));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(warned, std::vector<std::string>(MAP_SIZE * MAP_SIZE, "Node quillonmarsh:air not found"));
+    EXPECT_EQ(map.getNode(0, 0), registry.unknown());
+}
 
 TEST(DuplicateNames, TheEarlierNodeOfANameIsPlacedAndTested) {
     Registry registry(log);
