@@ -20,15 +20,37 @@ constexpr int MAX_ORE_DRAWS = [] {
     return draws;
 }();
 
+// A draw is ore when it is a multiple of 100. Times 1/25 mod 2^32, a multiple of 100 becomes four
+// times its quotient by 100, at most ORE_PRODUCT_MOST, and no other number lands at or below it
+// with its two low bits clear; the product's two low bits, moved to the top as well, put every
+// other number past it. A test without division that the compiler and the lanes make for
+// several words at once. `word` is the stream's word, the draw before its shift right by one.
+constexpr uint32_t INVERSE_OF_25 = 0xC28F5C29;
+constexpr uint32_t ORE_PRODUCT_MOST = 4 * (0xFFFFFFFFu / ORE_ODDS);
+static_assert(ORE_ODDS == 4 * 25 && INVERSE_OF_25 * 25u == 1, "the test is for draws mod 100");
+inline bool isOreWord(uint32_t word) {
+    uint32_t product = (word >> 1) * INVERSE_OF_25;
+    return (product | product << 30) <= ORE_PRODUCT_MOST;
+}
+
 // The ore draws that came out 0, each as its index among the world's ore draws, in order.
 struct OreHits {
     int count;
     uint16_t draw[MAX_ORE_DRAWS];
 };
 
-// How a world's draws went: its figures, and how its tree search went.
+// How a world's draws went: its figures, each lake's insets, and how its tree search went.
 struct DrawnWorld {
+    struct Insets {
+        int left, right; // the columns the lake's water keeps from each end of its run, past the first
+    };
+    static constexpr int MAX_TREES = TREE_COUNTS - 1;
+
     Figures figures;
+    Insets insets[Relief::MAX_LAKES]; // each lake made, in scan order
+    int treeCount;                    // the tree count draw mod TREE_COUNTS
+    int treeColumns[MAX_TREES];       // each tree planted, in order; a trunk above row 0 counts none
+    int treesPlanted;
     int treeDraws;    // candidate columns drawn
     bool treesGaveUp; // the search ended early, with no column left that could take a tree
 };
@@ -72,10 +94,10 @@ uint64_t columnsNear(int column);
 // puts no wood on the grid.
 template <class Draws>
 void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& world) {
-    int count = draws() % TREE_COUNTS;
+    world.treeCount = draws() % TREE_COUNTS;
     uint64_t open = grass;
     world.figures.trees = 0;
-    for (int t = 0; t < count; t++) {
+    for (int& t = world.treesPlanted; t < world.treeCount; t++) {
         if (open == 0) {
             world.treesGaveUp = true;
             return;
@@ -86,23 +108,35 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
             world.treeDraws++;
         } while (!(open >> column & 1));
         open &= ~columnsNear(column);
+        world.treeColumns[t] = column;
         world.figures.trees += relief.h[column] >= 1;
     }
 }
 
-// The stages after the ore: bedrock, the lakes' insets (stepped over: they change no figure),
-// and the trees; `hits` are the ore stage's.
+// The stages after the ore: bedrock, the lakes' insets and the trees; `hits` are the ore stage's.
 template <class Draws>
 DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
     Bedrock bedrock;
     drawBedrock(draws, bedrock);
-    skipDraws(draws, 2 * relief.lakeCount);
     DrawnWorld world{};
+    for (int lake = 0; lake < relief.lakeCount; lake++) {
+        world.insets[lake].left = draws() % 2;
+        world.insets[lake].right = draws() % 2;
+    }
     world.figures.lakes = relief.lakesSeen;
     world.figures.ore = oreSeen(relief, hits, bedrock);
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
     drawTrees(draws, relief, grassColumns(relief, bedrock), world);
     return world;
+}
+
+// The figures of a world whose trees are known, from its draws after the ore: only the bedrock
+// draws are left to take, for what the survey sees of the ore and the surface.
+template <class Draws>
+Figures finishFigures(Draws& draws, const Relief& relief, const OreHits& hits, int trees) {
+    Bedrock bedrock;
+    drawBedrock(draws, bedrock);
+    return {relief.lakesSeen, trees, oreSeen(relief, hits, bedrock), longestFlat(relief.h, bedrock)};
 }
 
 // A whole world from its draws; `hits` is scratch.

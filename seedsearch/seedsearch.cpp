@@ -1,9 +1,13 @@
-// The search of a run of seeds: one stream at a time, or eight at a time through the seeding and
-// the profile, with the seeds still open queued until eight go through the ore together.
+// The search of a run of seeds: one stream at a time, or two batches of eight lanes at a time
+// through the seeding and the profile, with the seeds still open queued until eight at a time go
+// through the sieve and those it keeps through the ore, before the last stages decide each of them.
 #include "seedsearch/seedsearch.h"
 
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
+
+#include <cstdint>
+#include <cstring>
 
 // The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
 // wherever the compiler targets it (the world page's module).
@@ -15,28 +19,53 @@ namespace {
 
 bool isDecided(int wanted) { return wanted != Criteria::ANY; }
 
+// The figures that reject seeds, and those the sieve needs: the lakes' insets come before the tree
+// count draw. With none, every seed goes on to the exact stages and needs the whole relief.
+unsigned profileFiguresFor(const Criteria& criteria) {
+    unsigned figures = (isDecided(criteria.lakes) ? unsigned{LAKES} : 0u) |
+                       (isDecided(criteria.longestFlat) ? unsigned{FLAT} : 0u) |
+                       (isDecided(criteria.trees) ? unsigned{LAKES | GRASS} : 0u);
+    return figures == 0 && !isDecided(criteria.minOre) ? WHOLE_RELIEF : figures;
+}
+
+// The sieve on a copy of the stream, which the exact stages then take from the profile on.
+Sifted siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { return sieve.sift(draws, relief); }
+
 } // namespace
 
-// A seed still open after its profile, waiting for the ore stage, then what came of it.
-struct Pending {
-    int32_t seed;
-    Relief relief;
-    StreamWindow afterProfile;
-    bool matched;
-    Figures figures;
+// The seeds still open after their profile, waiting for the sieve and the ore stage, then what
+// came of them: slot by slot, each figure a row over the slots, so that a batch of eight lanes
+// goes in a row at a time.
+struct OpenSeeds {
+    // Seeds wait until this many can go through the sieve and the ore in batches of eight lanes
+    // with like numbers of ore draws, so that few lanes idle while the longest finishes.
+    static constexpr int SLOTS = 8 * LANES;
+
+    int32_t seed[SLOTS];
+    int32_t h[MAP_SIZE][SLOTS];
+    uint32_t afterProfile[STREAM_LAG][SLOTS];
+    int32_t oreDraws[SLOTS];
+    int32_t lakeCount[SLOTS];
+    int32_t sureGrass[SLOTS];
+    int32_t lakesSeen[SLOTS];
+    // With the whole relief in lanes:
+    int32_t longestFlat[SLOTS];
+    int32_t deep[SLOTS];
+    Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
+
+    int32_t trees[SLOTS]; // as the sieve tells them
+    bool matched[SLOTS];
+    Figures figures[SLOTS];
+    int count = 0;
 };
 
 struct SeedSearch::Scratch {
-    // Seeds wait until this many can go through the ore in batches of eight lanes with like
-    // numbers of ore draws, so that few lanes idle while the longest finishes.
-    static constexpr int QUEUE = 8 * LANES;
-
     OreHits hits;
     SeedLanes seeds;
-    ProfileLanes profile;
+    ProfileLanes profile[PROFILE_BATCHES];
+    SieveLanes sieve;
     OreLanes ore;
-    Pending queue[QUEUE];
-    int queued = 0;
+    OpenSeeds open;
 };
 
 bool vectorLanesAvailable() {
@@ -50,7 +79,9 @@ bool vectorLanesAvailable() {
 }
 
 SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
-    : criteria(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()), scratch(new Scratch()) {}
+    : criteria(criteria), sieve(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()),
+      profileFigures(profileFiguresFor(criteria)), reliefInLanes(profileFigures == WHOLE_RELIEF),
+      scratch(new Scratch()) {}
 
 SeedSearch::~SeedSearch() = default;
 
@@ -60,9 +91,6 @@ bool SeedSearch::profileMayMatch(int lakesSeen, int longestFlat, bool deep) cons
         return false;
     return !isDecided(criteria.longestFlat) || deep || longestFlat >= criteria.longestFlat;
 }
-
-// Bedrock and the rows above the grid only take ore away.
-bool SeedSearch::oreMayMatch(int hits) const { return !isDecided(criteria.minOre) || hits >= criteria.minOre; }
 
 void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches) {
 #ifdef SEEDSEARCH_IN_LANES
@@ -79,11 +107,13 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
         Relief relief;
         drawRelief(draws, relief);
         if (profileMayMatch(relief.lakesSeen, relief.longestFlat, relief.deep)) {
-            drawOre(draws, relief.oreDraws, scratch->hits);
-            if (oreMayMatch(scratch->hits.count)) {
-                DrawnWorld world = finishWorld(draws, relief, scratch->hits);
-                if (criteria.accepts(world.figures))
-                    matches.push_back({seed, world.figures});
+            Sifted sifted = sieve.sifts() ? siftedAhead(sieve, draws, relief) : Sifted{true, Sifted::NOT_TOLD};
+            if (sifted.mayMatch) {
+                drawOre(draws, relief.oreDraws, scratch->hits);
+                Figures figures = sifted.trees == Sifted::NOT_TOLD ? finishWorld(draws, relief, scratch->hits).figures
+                                                                   : finishFigures(draws, relief, scratch->hits, sifted.trees);
+                if (criteria.accepts(figures))
+                    matches.push_back({seed, figures});
             }
         }
         if (seed == last)
@@ -95,7 +125,7 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;
-    const ProfileLanes& profile = scratch->profile;
+    OpenSeeds& open = scratch->open;
     seeds.first = first;
     SeedWords seeding(first);
     for (int lane = 0; lane < LANES; lane++) {
@@ -105,82 +135,169 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
         if (seeding.seed() < last)
             seeding.next();
     }
-    // The figures that reject seeds; with none, every seed goes on and needs them all.
-    unsigned figures = (isDecided(criteria.lakes) ? unsigned{LAKES} : 0u) | (isDecided(criteria.longestFlat) ? unsigned{FLAT} : 0u);
-    bool reliefInLanes = figures == 0;
-    if (reliefInLanes)
-        figures = LAKES | FLAT | LAKE_RUNS;
-    for (int64_t start = first; start <= last; start += LANES) {
-        profileLanes(seeds, figures, scratch->profile);
-        int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
-        for (int lane = 0; lane < used; lane++) {
-            if (!profileMayMatch(profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0))
-                continue;
-            queue(static_cast<int32_t>(start + lane), lane, reliefInLanes);
-            if (scratch->queued == Scratch::QUEUE)
+    // Without criteria of the profile's, every seed stays open: eight go in at a time.
+    const bool allOpen = !isDecided(criteria.lakes) && !isDecided(criteria.longestFlat);
+    for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
+        profileLanes(seeds, profileFigures, scratch->profile);
+        for (int b = 0; b < PROFILE_BATCHES; b++) {
+            const ProfileLanes& profile = scratch->profile[b];
+            const int64_t start = batches + b * LANES;
+            if (start > last)
+                break;
+            int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
+            if (allOpen) {
+                queueBatch(profile, static_cast<int32_t>(start), used);
+            } else {
+                for (int lane = 0; lane < used; lane++)
+                    if (profileMayMatch(profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0))
+                        queue(profile, static_cast<int32_t>(start + lane), lane);
+            }
+            if (open.count > OpenSeeds::SLOTS - LANES)
                 finishQueue(matches);
         }
     }
     finishQueue(matches);
 }
 
-void SeedSearch::queue(int32_t seed, int lane, bool reliefInLanes) {
-    const ProfileLanes& profile = scratch->profile;
-    Pending& open = scratch->queue[scratch->queued++];
-    open.seed = seed;
-    Relief& relief = open.relief;
+void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count++;
+    open.seed[slot] = seed;
+    open.matched[slot] = false;
     for (int x = 0; x < MAP_SIZE; x++)
-        relief.h[x] = profile.h[x][lane];
-    if (reliefInLanes) {
-        relief.oreDraws = profile.oreDraws[lane];
-        relief.lakesSeen = profile.lakesSeen[lane];
-        relief.lakeCount = profile.lakeCount[lane];
-        for (int lake = 0; lake < relief.lakeCount; lake++)
-            relief.lakes[lake] = profile.lakes[lane][lake];
-        relief.longestFlat = profile.longestFlat[lane];
-        relief.deep = profile.deep[lane] != 0;
-    } else {
-        describeRelief(relief);
-    }
+        open.h[x][slot] = profile.h[x][lane];
     for (int i = 0; i < STREAM_LAG; i++)
-        open.afterProfile[i] = profile.after[i][lane];
+        open.afterProfile[i][slot] = profile.after[i][lane];
+    open.oreDraws[slot] = profile.oreDraws[lane];
+    open.lakeCount[slot] = profile.lakeCount[lane];
+    open.sureGrass[slot] = profile.sureGrass[lane];
+    open.lakesSeen[slot] = profile.lakesSeen[lane];
+    if (reliefInLanes) {
+        open.longestFlat[slot] = profile.longestFlat[lane];
+        open.deep[slot] = profile.deep[lane];
+        for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+            open.lakes[slot][lake] = profile.lakes[lane][lake];
+    }
+}
+
+void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count;
+    // Whole rows of eight; the slots past `used` are taken again by the next seeds.
+    auto row = [&](auto& into, const auto& from) { std::memcpy(&into[slot], from, sizeof from); };
+    for (int lane = 0; lane < used; lane++) {
+        open.seed[slot + lane] = first + lane;
+        open.matched[slot + lane] = false;
+    }
+    for (int x = 0; x < MAP_SIZE; x++)
+        row(open.h[x], profile.h[x]);
+    for (int i = 0; i < STREAM_LAG; i++)
+        row(open.afterProfile[i], profile.after[i]);
+    row(open.oreDraws, profile.oreDraws);
+    row(open.lakeCount, profile.lakeCount);
+    row(open.sureGrass, profile.sureGrass);
+    row(open.lakesSeen, profile.lakesSeen);
+    if (reliefInLanes) {
+        row(open.longestFlat, profile.longestFlat);
+        row(open.deep, profile.deep);
+        std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
+    }
+    open.count += used;
 }
 
 void SeedSearch::finishQueue(std::vector<Match>& matches) {
-    Pending* queue = scratch->queue;
-    int queued = scratch->queued;
-    // By number of ore draws, for the batches; the matches still come out in seed order.
-    int order[Scratch::QUEUE];
-    for (int i = 0; i < queued; i++) {
-        int j = i;
-        for (; j > 0 && queue[order[j - 1]].relief.oreDraws > queue[i].relief.oreDraws; j--)
-            order[j] = order[j - 1];
-        order[j] = i;
-    }
-    OreLanes& ore = scratch->ore;
-    for (int batch = 0; batch < queued; batch += LANES) {
-        int used = queued - batch < LANES ? queued - batch : LANES;
+    OpenSeeds& open = scratch->open;
+    // By number of ore draws, for the batches, to within a few: counted out, without a branch on
+    // how two compare. The matches still come out in seed order.
+    constexpr int STEP_BITS = 4;
+    constexpr int STEPS = (MAX_ORE_DRAWS >> STEP_BITS) + 1;
+    uint8_t starts[STEPS + 1] = {};
+    for (int slot = 0; slot < open.count; slot++)
+        starts[(open.oreDraws[slot] >> STEP_BITS) + 1]++;
+    for (int step = 1; step <= STEPS; step++)
+        starts[step] = static_cast<uint8_t>(starts[step] + starts[step - 1]);
+    static_assert(OpenSeeds::SLOTS <= UINT8_MAX, "a start fits in a byte");
+    int order[OpenSeeds::SLOTS];
+    for (int slot = 0; slot < open.count; slot++)
+        order[starts[open.oreDraws[slot] >> STEP_BITS]++] = slot;
+    int kept = sieve.sifts() ? siftQueue(order, open.count) : open.count;
+    decideQueue(order, kept);
+    for (int slot = 0; slot < open.count; slot++)
+        if (open.matched[slot])
+            matches.push_back({open.seed[slot], open.figures[slot]});
+    open.count = 0;
+}
+
+// Keeps in `order` the slots the sieve keeps, in the same order, with the trees it tells; returns
+// how many.
+int SeedSearch::siftQueue(int* order, int count) {
+    OpenSeeds& open = scratch->open;
+    SieveLanes& lanes = scratch->sieve;
+    const unsigned stages = (sieve.countsOre() ? unsigned{ORE_HITS} : 0u) | (sieve.findsTreeCount() ? unsigned{TREE_COUNT} : 0u);
+    int kept = 0;
+    for (int batch = 0; batch < count; batch += LANES) {
+        int used = count - batch < LANES ? count - batch : LANES;
+        int slots[LANES];
         for (int lane = 0; lane < LANES; lane++) {
-            const Pending& open = queue[order[batch + (lane < used ? lane : 0)]];
-            ore.draws[lane] = lane < used ? open.relief.oreDraws : 0;
+            // Lanes not in use run a copy of the first.
+            const int slot = slots[lane] = order[batch + (lane < used ? lane : 0)];
+            lanes.oreDraws[lane] = open.oreDraws[slot];
+            lanes.insetDraws[lane] = 2 * open.lakeCount[slot];
             for (int i = 0; i < STREAM_LAG; i++)
-                ore.before[i][lane] = open.afterProfile[i];
+                lanes.before[i][lane] = open.afterProfile[i][slot];
+        }
+        sieveLanes(lanes, stages);
+        for (int lane = 0; lane < used; lane++) {
+            const int slot = slots[lane];
+            Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
+            open.trees[slot] = sifted.trees;
+            if (sifted.mayMatch)
+                order[kept++] = slot;
+        }
+    }
+    return kept;
+}
+
+// The exact stages for the slots of `order`: their ore in lanes, then the rest one at a time.
+void SeedSearch::decideQueue(const int* order, int count) {
+    OpenSeeds& open = scratch->open;
+    OreLanes& ore = scratch->ore;
+    for (int batch = 0; batch < count; batch += LANES) {
+        int used = count - batch < LANES ? count - batch : LANES;
+        for (int lane = 0; lane < LANES; lane++) {
+            const int slot = order[batch + (lane < used ? lane : 0)];
+            ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
+            for (int i = 0; i < STREAM_LAG; i++)
+                ore.before[i][lane] = open.afterProfile[i][slot];
         }
         oreLanes(ore);
         for (int lane = 0; lane < used; lane++) {
-            Pending& open = queue[order[batch + lane]];
-            open.matched = false;
-            if (!oreMayMatch(ore.hits[lane].count))
-                continue;
+            const int slot = order[batch + lane];
+            Relief relief;
+            for (int x = 0; x < MAP_SIZE; x++)
+                relief.h[x] = open.h[x][slot];
             DrawStream draws(ore.after[lane]);
-            open.figures = finishWorld(draws, open.relief, ore.hits[lane]).figures;
-            open.matched = criteria.accepts(open.figures);
+            const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
+            if (trees != Sifted::NOT_TOLD) { // the profile's lanes found the lakes with the tree count
+                relief.lakesSeen = open.lakesSeen[slot];
+                open.figures[slot] = finishFigures(draws, relief, ore.hits[lane], trees);
+            } else {
+                if (reliefInLanes) {
+                    relief.oreDraws = open.oreDraws[slot];
+                    relief.lakeCount = open.lakeCount[slot];
+                    relief.lakesSeen = open.lakesSeen[slot];
+                    relief.longestFlat = open.longestFlat[slot];
+                    relief.deep = open.deep[slot] != 0;
+                    for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+                        relief.lakes[lake] = open.lakes[slot][lake];
+                } else {
+                    describeRelief(relief);
+                }
+                open.figures[slot] = finishWorld(draws, relief, ore.hits[lane]).figures;
+            }
+            open.matched[slot] = criteria.accepts(open.figures[slot]);
         }
     }
-    for (int i = 0; i < queued; i++)
-        if (queue[i].matched)
-            matches.push_back({queue[i].seed, queue[i].figures});
-    scratch->queued = 0;
 }
 
 #endif

@@ -19,6 +19,11 @@ export QUILLONMARSH_SWEEP_SEEDS=${QUILLONMARSH_SWEEP_SEEDS:-30000}
 # Built with clang at -O1, with line tables for the reports' stack traces: the instrumented suite
 # compiles about four times as fast as with g++ at -O2 -g, under the same sanitizers.
 FLAGS="-O1 -gline-tables-only -DNDEBUG"
+# A build directory configured with another compiler would have its cache thrown away by the
+# change, and the options given here with it, leaving an uninstrumented build: start it afresh.
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$BUILD_DIR/CMakeCache.txt"; then
+  rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+fi
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$FLAGS" >/dev/null

@@ -2,32 +2,40 @@
 // the same iterations: per seed, the C library's own srand and 955 calls of rand (a world's
 // draws on average), which is what a search that generates every world can at best approach.
 // Each benchmark reports both rates and their ratio next to its goal; the plain path (one seed
-// at a time, what a processor without AVX2 runs) is reported beside the vector path.
+// at a time, what a processor without AVX2 runs) is reported beside the vector path. Both sides
+// are timed in the processor time of this process, so that other work on a shared machine, which
+// takes turns on its cores, slows neither side's figure.
 #include "worldtool/search.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 constexpr int FLOOR_DRAWS = 955;
 constexpr double SECONDS_A_SIDE = 0.5; // each side of each iteration runs at least this long
 
-using Clock = std::chrono::steady_clock;
+// Seconds of processor time this process has used, on all its threads (the search's worker too).
+double processorSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Seeds per second of `work(first, count)`, run on chunks of `chunk` seeds for a while.
 template <class Work>
 double rate(int64_t& next, int64_t chunk, Work work) {
     int64_t done = 0;
-    Clock::time_point start = Clock::now();
+    const double start = processorSeconds();
     double elapsed = 0;
     while (elapsed < SECONDS_A_SIDE) {
         work(next, chunk);
         next += chunk;
         done += chunk;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = processorSeconds() - start;
     }
     return done / elapsed;
 }
@@ -75,11 +83,11 @@ void findAgainstFloor(benchmark::State& state, Criteria criteria, Lanes lanes, d
 
 // --lakes 4, --longest-flat 30, --lakes 2 --trees 4, --trees 4, --min-ore 25: few matches where
 // the criterion allows it; every --trees N matches about a fifth of the worlds.
-FIND_CASE(lakes_4, Lanes::VECTOR, 100, 4, ANY, ANY, ANY);
-FIND_CASE(longest_flat_30, Lanes::VECTOR, 100, ANY, ANY, ANY, 30);
-FIND_CASE(lakes_2_trees_4, Lanes::VECTOR, 25, 2, 4, ANY, ANY);
-FIND_CASE(trees_4, Lanes::VECTOR, 6, ANY, 4, ANY, ANY);
-FIND_CASE(min_ore_25, Lanes::VECTOR, 6, ANY, ANY, 25, ANY);
+FIND_CASE(lakes_4, Lanes::VECTOR, 150, 4, ANY, ANY, ANY);
+FIND_CASE(longest_flat_30, Lanes::VECTOR, 150, ANY, ANY, ANY, 30);
+FIND_CASE(lakes_2_trees_4, Lanes::VECTOR, 150, 2, 4, ANY, ANY);
+FIND_CASE(trees_4, Lanes::VECTOR, 25, ANY, 4, ANY, ANY);
+FIND_CASE(min_ore_25, Lanes::VECTOR, 60, ANY, ANY, 25, ANY);
 FIND_CASE(plain_lakes_4, Lanes::PLAIN, 0, 4, ANY, ANY, ANY);
 FIND_CASE(plain_longest_flat_30, Lanes::PLAIN, 0, ANY, ANY, ANY, 30);
 FIND_CASE(plain_lakes_2_trees_4, Lanes::PLAIN, 0, 2, 4, ANY, ANY);
