@@ -441,6 +441,8 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
     if (!profileTells) {
         queueBatch(profile, laneSeeds, used);
     } else {
+        // Most seeds drop at the first criterion: counted here, not one at a time in memory.
+        int atFirst = 0;
         for (int lane = 0; lane < used; lane++) {
             // The survey sees rows above the grid in row 0.
             int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0,
@@ -448,9 +450,13 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
                                           profile.lakes[lane], profile.lakeCount[lane], &profile.h[0][lane], LANES});
             if (verdict == OPEN)
                 queue(profile, laneSeeds[lane], lane);
+            else if (verdict == 0)
+                atFirst++;
             else
                 count(verdict);
         }
+        if (counting)
+            stoppedAt[0] += atFirst;
     }
     if (scratch->open.count > OpenSeeds::SLOTS - LANES)
         finishQueue(matches);
