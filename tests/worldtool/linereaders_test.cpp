@@ -73,11 +73,13 @@ const std::vector<MatchCase> MATCH_CASES = {
     {"TextWithALakeAlone", OLD_TEXT + ", lake at 12..20", false, listed(1400, 2, 4, 10, 7, {{Criterion::LAKE_IN, {12, 20}}})},
     {"TextAtTheLowestSeed", "seed -2147483648: lakes 0, trees 0, ore 0, longest flat 1", false,
      listed(INT32_MIN, 0, 0, 0, 1)},
-    {"TextAtTheHighestSeed", "seed 2147483647: lakes 5, trees 4, ore 10, longest flat 50", false,
-     listed(INT32_MAX, 5, 4, 10, 50)},
-    {"TextAtTheEdgesOfTheGrid", OLD_TEXT + ", highest 0, lowest 49, lake at 0..49, tree at 0", false,
+    {"TextAtTheHighestSeed", "seed 2147483647: lakes 5, trees 4, ore 10, longest flat 9", false,
+     listed(INT32_MAX, 5, 4, 10, 9)},
+    // Water lies between a flat run's ends, and the run ends before the last column: a lake spans
+    // columns 1 to 47 at most.
+    {"TextAtTheEdgesOfTheGrid", OLD_TEXT + ", highest 0, lowest 49, lake at 1..47, tree at 0", false,
      listed(1400, 2, 4, 10, 7,
-            {{Criterion::HIGHEST, one(0)}, {Criterion::LOWEST, one(49)}, {Criterion::LAKE_IN, {0, 49}},
+            {{Criterion::HIGHEST, one(0)}, {Criterion::LOWEST, one(49)}, {Criterion::LAKE_IN, {1, 47}},
              {Criterion::TREE_IN, one(0)}})},
     {"JsonBeforeRanges", OLD_JSON, true, OLD},
     {"JsonFromTheKeptFixtures", R"({"seed":2147426820,"lakes":1,"trees":2,"ore":22,"longest_flat":11})", true,
