@@ -388,6 +388,17 @@ const std::vector<ShardCase> SHARD_CASES = {
      "# find --from -2147483648 --to 2147483647 --shard 0/1: searched seeds -2147483648 to 2147483647, 0 matches",
      ShardSays{false, "", {INT32_MIN, INT32_MAX}, std::nullopt, {0, 1}, {INT32_MIN, INT32_MAX}, 0, {}}},
 
+    // As the README shows them.
+    {"TextAsTheReadmeShowsIt",
+     "# find --lakes 3 --trees 4 --from -2147483648 --to 2147483647 --shard 7/4096: searched seeds -2140143616 to "
+     "-2139095041, 12 matches",
+     ShardSays{false, "--lakes 3 --trees 4", {INT32_MIN, INT32_MAX}, std::nullopt, {7, 4096},
+               {-2140143616, -2139095041}, 12, {}}},
+    {"JsonAsTheReadmeShowsIt",
+     R"({"shard":7,"shards":4096,"from":-2147483648,"to":2147483647,"first":-2140143616,"last":-2139095041,"matches":12,"criteria":{"lakes":3,"trees":4}})",
+     ShardSays{true, R"({"lakes":3,"trees":4})", {INT32_MIN, INT32_MAX}, std::nullopt, {7, 4096},
+               {-2140143616, -2139095041}, 12, {}}},
+
     // As find writes them now: ranges, the new criteria, funnels and lists of seeds.
     {"Text", TEXT_SHARD, TEXT_SAYS},
     {"Json", JSON_SHARD, JSON_SAYS},
