@@ -1,6 +1,8 @@
 // Match lines written.
 #include "seedsearch/matchline.h"
 
+#include "core/json.h"
+
 bool ListedMatch::operator==(const ListedMatch& other) const {
     if (seed != other.seed)
         return false;
@@ -20,17 +22,44 @@ ListedMatch listedMatch(const Match& match, const Criteria& criteria) {
     return listed;
 }
 
-std::string matchLine(const ListedMatch& match, bool json) {
-    std::string line = json ? "{\"seed\":" + std::to_string(match.seed) : "seed " + std::to_string(match.seed) + ":";
-    const char* separator = json ? "," : " ";
+namespace {
+
+// The JSON object, through the one JSON writer: a lake's columns as a pair, any other figure as
+// its one value.
+std::string jsonLine(const ListedMatch& match) {
+    std::string line;
+    JsonWriter json(line);
+    json.beginObject().key("seed").number(match.seed);
     for (const CriterionRow& row : CRITERION_TABLE) {
         const std::optional<Span>& figure = match.figures[static_cast<int>(row.criterion)];
         if (!figure)
             continue;
-        std::string first = std::to_string(figure->first), last = std::to_string(figure->last);
-        std::string value = row.reads != Reads::LAKE ? first : json ? "[" + first + "," + last + "]" : first + ".." + last;
-        line += separator + (json ? "\"" + std::string(row.figureKey) + "\":" : std::string(row.label) + " ") + value;
-        separator = json ? "," : ", ";
+        json.key(row.figureKey);
+        if (row.reads == Reads::LAKE)
+            json.beginArray().number(figure->first).number(figure->last).endArray();
+        else
+            json.number(figure->first);
     }
-    return line + (json ? "}\n" : "\n");
+    json.endObject();
+    return line + "\n";
 }
+
+std::string textLine(const ListedMatch& match) {
+    std::string line = "seed " + std::to_string(match.seed) + ":";
+    const char* separator = " ";
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        const std::optional<Span>& figure = match.figures[static_cast<int>(row.criterion)];
+        if (!figure)
+            continue;
+        std::string value = std::to_string(figure->first);
+        if (row.reads == Reads::LAKE)
+            value += ".." + std::to_string(figure->last);
+        line += separator + std::string(row.label) + " " + value;
+        separator = ", ";
+    }
+    return line + "\n";
+}
+
+} // namespace
+
+std::string matchLine(const ListedMatch& match, bool json) { return json ? jsonLine(match) : textLine(match); }

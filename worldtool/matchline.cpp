@@ -103,9 +103,13 @@ std::optional<ListedMatch> readMatchLine(std::string_view line, bool json) {
     ListedMatch match{seed.value_or(0), {}};
     if (!seed || !readFigures(body.substr(end + (json ? 1 : 2)), json, match))
         return std::nullopt;
-    for (const CriterionRow& row : CRITERION_TABLE)
-        if (row.alwaysListed && !match.figures[static_cast<int>(row.criterion)])
+    // No world has a figure outside its reach, or a lake ending before it starts: find never
+    // writes one.
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        const std::optional<Span>& figure = match.figures[static_cast<int>(row.criterion)];
+        if (figure ? figure->first > figure->last || !figure->within(row.reach) : row.alwaysListed)
             return std::nullopt;
+    }
     std::string again = matchLine(match, json);
     if (std::string_view(again).substr(0, again.size() - 1) != line)
         return std::nullopt;
@@ -168,7 +172,11 @@ std::optional<ListedMatch> MatchLines::next(std::string_view line, std::string& 
 
 std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem) {
     for (size_t start = 0; start < lines.size();) {
-        size_t end = std::min(lines.find('\n', start), lines.size());
+        size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) {
+            problem = std::to_string(check.count() + 1) + ": cut short, without its line feed";
+            return std::nullopt;
+        }
         if (!check.next(lines.substr(start, end - start), problem)) {
             problem = std::to_string(check.count() + 1) + ": " + problem;
             return std::nullopt;

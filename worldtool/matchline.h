@@ -16,7 +16,8 @@
 #include <vector>
 
 // The match a line (without its line feed) holds when it is exactly a line that matchLine writes
-// in that form, for a search of any criteria; nothing for any other line.
+// in that form, for a search of any criteria, of figures that a world can have (each within its
+// row's reach, a lake's columns in order); nothing for any other line.
 std::optional<ListedMatch> readMatchLine(std::string_view line, bool json);
 
 // The criteria a line lists the figures of, each asked for exactly what the line gives, for a
@@ -53,8 +54,8 @@ private:
     int64_t taken = 0;
 };
 
-// Checks that `lines` (each ending in a line feed) are the match lines of one search, as
-// MatchLines takes them. Returns their number, or nothing with `problem` set to "LINE: what is
+// Checks that `lines` (each ending in a line feed: a last line without one is cut short) are the
+// match lines of one search, as MatchLines takes them. Returns their number, or nothing with `problem` set to "LINE: what is
 // wrong" (lines counted from 1).
 std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem);
 

@@ -266,7 +266,7 @@ const PageFailure PAGE_FAILURES[] = {
     // Lines made by hand: each match is held to its own seed's world, and to the search its
     // shard line names.
     {"AMatchWithFiguresNotItsSeeds", matchesFile([](const std::string&, const std::string&) {
-         return "{\"seed\":5,\"lakes\":9,\"trees\":0,\"ore\":11,\"longest_flat\":8}\n";
+         return "{\"seed\":5,\"lakes\":3,\"trees\":0,\"ore\":11,\"longest_flat\":8}\n";
      }),
      WITH_MATCHES,
      "page: found.jsonl:1: seed 5 is given figures that are not its world's (seed 5: lakes 0, trees 0, ore 11, longest "
