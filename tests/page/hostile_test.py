@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import pagetest as pt
 
 HOSTILE_ID_COLUMN = 10  # the column of the embedded map that holds the hostile node
-SCRIPT_ELEMENTS = 23  # the page's: its data and its 22 modules
+SCRIPT_ELEMENTS = 26  # the page's: its data and its 25 modules
 # Where a row's markup would land if it were ever taken as markup or script.
 PLANTED = "return [window.__hostile, document.querySelectorAll('img, svg, iframe, object, embed, b').length]"
 
