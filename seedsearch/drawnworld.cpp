@@ -5,22 +5,16 @@
 #include <cstring>
 #include <optional>
 
-// A draw is ore when it is a multiple of 4 whose product with 1/25 mod 2^32 is at most
-// (2^32 - 1) / 25, as the multiples of 25 alone are: a test the compiler does for several words
-// at once. The hits, one draw in a hundred, are then picked out eight flags at a time.
+// The hits, one draw in a hundred, are picked out eight flags at a time.
 void drawOre(DrawStream& draws, int count, OreHits& hits) {
-    constexpr uint32_t INVERSE_OF_25 = 0xC28F5C29, MULTIPLES_OF_25_BELOW = 0xFFFFFFFFu / 25;
     constexpr int GROUP = 8;
-    static_assert(ORE_ODDS == 4 * 25, "the test is for draws mod 100");
     hits.count = 0;
     for (int first = 0; first < count; first += DrawStream::TAKE_MAX) {
         int run = count - first < DrawStream::TAKE_MAX ? count - first : DrawStream::TAKE_MAX;
         const uint32_t* words = draws.take(run);
         uint8_t ore[DrawStream::TAKE_MAX + GROUP];
-        for (int i = 0; i < run; i++) {
-            uint32_t draw = words[i] >> 1;
-            ore[i] = ((draw & 3) == 0) & (draw * INVERSE_OF_25 <= MULTIPLES_OF_25_BELOW);
-        }
+        for (int i = 0; i < run; i++)
+            ore[i] = isOreWord(words[i]);
         std::memset(ore + run, 0, GROUP);
         for (int i = 0; i < run; i += GROUP) {
             uint64_t flags;

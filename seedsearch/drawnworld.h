@@ -21,6 +21,19 @@ constexpr int MAX_ORE_DRAWS = [] {
     return draws;
 }();
 
+// A draw is ore when it is a multiple of 100. Times 1/25 mod 2^32, a multiple of 100 becomes four
+// times its quotient by 100, at most ORE_PRODUCT_MOST, and no other number lands at or below it
+// with its two low bits clear; the product's two low bits, moved to the top as well, put every
+// other number past it. A test without division that the compiler and the lanes make for
+// several words at once. `word` is the stream's word, the draw before its shift right by one.
+constexpr uint32_t INVERSE_OF_25 = 0xC28F5C29;
+constexpr uint32_t ORE_PRODUCT_MOST = 4 * (0xFFFFFFFFu / ORE_ODDS);
+static_assert(ORE_ODDS == 4 * 25 && INVERSE_OF_25 * 25u == 1, "the test is for draws mod 100");
+inline bool isOreWord(uint32_t word) {
+    uint32_t product = (word >> 1) * INVERSE_OF_25;
+    return (product | product << 30) <= ORE_PRODUCT_MOST;
+}
+
 // The ore draws that came out 0, each as its index among the world's ore draws, in order.
 struct OreHits {
     int count;
@@ -124,6 +137,21 @@ DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) 
 // columns and the largest one's cells (the rows of its water on the grid), and the trunks'
 // columns, left to right.
 void completeFigures(const Relief& relief, DrawnWorld& world);
+
+// The four figures every match line gives, of a world whose trees are known, from its draws after
+// the ore: only the bedrock draws are left to take, for what the survey sees of the ore and the
+// surface. The rest stay 0.
+template <class Draws>
+Figures finishFigures(Draws& draws, const Relief& relief, const OreHits& hits, int trees) {
+    Bedrock bedrock;
+    drawBedrock(draws, bedrock);
+    Figures figures{};
+    figures.lakes = relief.lakesSeen;
+    figures.trees = trees;
+    figures.ore = oreSeen(relief, hits, bedrock);
+    figures.longestFlat = longestFlat(relief.h, bedrock);
+    return figures;
+}
 
 // A whole world from its draws, its figures complete; `hits` is scratch.
 template <class Draws>

@@ -1,5 +1,6 @@
-// Eight streams at once in the lanes of a vector register, for the two stretches of draws that
-// most searched seeds run through: the seeding with its discards and the profile, and the ore.
+// Eight streams at once in the lanes of a vector register, for the stretches of draws that most
+// searched seeds run through: the seeding with its discards and the profile, the sieve's run from
+// the ore to the tree count draw, and the ore of the seeds decided exactly.
 // Written once (lanes_stages.inc) and defined for two targets, each in a file of its own: AVX2,
 // compiled for it and called only where the processor has it, and WebAssembly SIMD128 for the
 // world page's module. The plain code takes the same draws one stream at a time.
@@ -23,6 +24,8 @@ enum ProfileFigures : unsigned {
     LAKES = 1,     // lakesSeen, lakeCount
     FLAT = 2,      // longestFlat, deep
     LAKE_RUNS = 4, // lakes, with LAKES
+    GRASS = 8,     // sureGrass, with LAKES
+    WHOLE_RELIEF = LAKES | FLAT | LAKE_RUNS | GRASS,
 };
 
 struct ProfileLanes {
@@ -34,6 +37,8 @@ struct ProfileLanes {
     Relief::Run lakes[LANES][Relief::MAX_LAKES];
     int32_t longestFlat[LANES];
     int32_t deep[LANES];               // nonzero where bedrock decides the flat
+    int32_t sureGrass[LANES];
+    int32_t highest[LANES], lowest[LANES]; // the extremes of h, off the grid too: for every set of figures
     uint32_t after[STREAM_LAG][LANES]; // each stream's last 31 words after the profile draws
 };
 
@@ -46,8 +51,30 @@ struct OreLanes {
     StreamWindow after[LANES];
 };
 
-// The seeding, the discards, the profile draws and the smoothing of the eight seeds of `seeds`,
-// with the `figures` asked for; then moves `seeds` on by eight.
-void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes& out);
+struct SieveLanes {
+    // In: each lane's stream after its profile draws, its ore draws and its lakes' inset draws.
+    uint32_t before[STREAM_LAG][LANES];
+    int32_t oreDraws[LANES];
+    int32_t insetDraws[LANES];
+    // Out: the hits among each lane's ore draws, and its tree count draw mod TREE_COUNTS.
+    int32_t oreHits[LANES];
+    int32_t treeCount[LANES];
+};
+
+// The sieve's stages (sieve.h).
+enum SieveStages : unsigned {
+    ORE_HITS = 1,   // oreHits
+    TREE_COUNT = 2, // treeCount
+};
+
+// The profile works on this many batches of eight seeds at once, so that the chains of its
+// scans, each column waiting on the one before, overlap.
+constexpr int PROFILE_BATCHES = 2;
+
+// The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8 seeds
+// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many.
+void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 // The ore draws of eight streams.
 void oreLanes(OreLanes& lanes);
+// The `stages` asked for (at least one) of eight streams.
+void sieveLanes(SieveLanes& lanes, unsigned stages);

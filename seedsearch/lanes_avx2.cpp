@@ -26,6 +26,7 @@ Vec minUnsigned(Vec a, Vec b) { return _mm256_min_epu32(a, b); }
 Vec maxSigned(Vec a, Vec b) { return _mm256_max_epi32(a, b); }
 Vec minSigned(Vec a, Vec b) { return _mm256_min_epi32(a, b); }
 Vec shiftRight(Vec v, int bits) { return _mm256_srli_epi32(v, bits); }
+Vec shiftLeft(Vec v, int bits) { return _mm256_slli_epi32(v, bits); }
 Vec bitAnd(Vec a, Vec b) { return _mm256_and_si256(a, b); }
 Vec bitOr(Vec a, Vec b) { return _mm256_or_si256(a, b); }
 Vec bitXor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }

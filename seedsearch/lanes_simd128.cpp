@@ -35,6 +35,7 @@ Vec minUnsigned(Vec a, Vec b) { return {wasm_u32x4_min(a.low, b.low), wasm_u32x4
 Vec maxSigned(Vec a, Vec b) { return {wasm_i32x4_max(a.low, b.low), wasm_i32x4_max(a.high, b.high)}; }
 Vec minSigned(Vec a, Vec b) { return {wasm_i32x4_min(a.low, b.low), wasm_i32x4_min(a.high, b.high)}; }
 Vec shiftRight(Vec v, int bits) { return {wasm_u32x4_shr(v.low, bits), wasm_u32x4_shr(v.high, bits)}; }
+Vec shiftLeft(Vec v, int bits) { return {wasm_i32x4_shl(v.low, bits), wasm_i32x4_shl(v.high, bits)}; }
 Vec bitAnd(Vec a, Vec b) { return {wasm_v128_and(a.low, b.low), wasm_v128_and(a.high, b.high)}; }
 Vec bitOr(Vec a, Vec b) { return {wasm_v128_or(a.low, b.low), wasm_v128_or(a.high, b.high)}; }
 Vec bitXor(Vec a, Vec b) { return {wasm_v128_xor(a.low, b.low), wasm_v128_xor(a.high, b.high)}; }

@@ -26,6 +26,18 @@ void describeRelief(Relief& relief) {
     relief.longestFlat = longestFlat(h, FLOOR_ONLY);
 }
 
+int sureGrass(const Relief& relief) {
+    int sure = 0;
+    bool rowZero = false;
+    for (int row : relief.h) {
+        sure += row >= 1 && row <= BEDROCK_FREE_ROW;
+        rowZero |= row == 0;
+    }
+    for (int lake = 0; lake < relief.lakeCount; lake++)
+        sure -= sandColumns(relief.lakes[lake].start, relief.lakes[lake].end);
+    return rowZero ? 0 : sure;
+}
+
 // As branch-free as describeRelief.
 int longestFlat(const int (&h)[MAP_SIZE], const Bedrock& bedrock) {
     int flat = 1, longest = 1;

@@ -1,5 +1,6 @@
 // What a world's 50 profile draws decide before any cell is written: the smoothed surface rows,
-// the lakes (made and seen), the number of ore draws and the surveyed longest flat stretch.
+// the lakes (made and seen), the number of ore draws, the surveyed longest flat stretch, and the
+// grass that the trees surely find.
 #pragma once
 
 #include "core/map.h"
@@ -46,6 +47,24 @@ struct Relief {
     int longestFlat;          // the surveyed longest flat stretch, unless `deep`
     bool deep;                // a surface row BEDROCK_DECIDED_ROW or lower: bedrock decides the flat
 };
+
+// The lowest surface row that no bedrock draw reaches.
+constexpr int BEDROCK_FREE_ROW = MAP_SIZE - 1 - BEDROCK_ROWS_MAX;
+
+// Columns that surely hold grass when the trees are planted, whatever the bedrock draws, each
+// with its trunk on the grid: surface rows 1 to 46, less every column within a lake's reach of
+// sand (counted once per lake, so a low bound). 0 when some surface lies in row 0, where a tree
+// puts no wood on the grid, so that no count of trees is sure.
+int sureGrass(const Relief& relief);
+// Columns that a lake from `start` to `end` takes from the grass, its sand's reach included.
+constexpr int sandColumns(int start, int end) { return end - start + 1 + 2 * SAND_REACH; }
+
+// Whether `count` trees, the tree count draw's, all stand with their trunks on the grid: each
+// tree closes at most 2 * TREE_SPACING - 1 columns, so a search with this much sure grass never
+// runs out of columns.
+constexpr bool treesFollowCount(int count, int sureGrass) {
+    return count == 0 || sureGrass >= (2 * TREE_SPACING - 1) * (count - 1) + 1;
+}
 
 // Fills the rest of `relief` from its smoothed `h`.
 void describeRelief(Relief& relief);

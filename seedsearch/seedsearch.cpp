@@ -1,11 +1,14 @@
-// The search of a run of seeds: one stream at a time, or eight at a time through the seeding and
-// the profile, with the seeds still open queued until eight go through the ore together.
+// The search of a run of seeds: one stream at a time, or two batches of eight lanes at a time
+// through the seeding and the profile, with the seeds still open queued until eight at a time go
+// through the sieve and those it keeps through the ore, before the last stages decide each of them.
 #include "seedsearch/seedsearch.h"
 
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 // The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
 // wherever the compiler targets it (the world page's module).
@@ -19,28 +22,121 @@ namespace {
 // survey sees there: the flat stretches and the lowest row.
 bool bedrockTellsWhenDeep(Criterion c) { return c == Criterion::FLAT || c == Criterion::LOWEST; }
 
+bool asks(const Criteria& criteria, Criterion c) { return criteria[c].has_value(); }
+
+// The figures that reject seeds, and those the sieve needs: the lakes' insets come before the tree
+// count draw. With none, and neither ore nor the highest row to drop seeds, every seed goes on to
+// the exact stages and needs the whole relief.
+unsigned profileFiguresFor(const Criteria& criteria) {
+    unsigned figures = (asks(criteria, Criterion::LAKES) ? unsigned{LAKES} : 0u) |
+                       (asks(criteria, Criterion::FLAT) || asks(criteria, Criterion::LOWEST) ? unsigned{FLAT} : 0u) |
+                       (asks(criteria, Criterion::TREES) ? unsigned{LAKES | GRASS} : 0u) |
+                       (asks(criteria, Criterion::TREE_IN) ? unsigned{LAKES} : 0u) |
+                       (asks(criteria, Criterion::LARGEST_LAKE) || asks(criteria, Criterion::LAKE_IN)
+                            ? unsigned{LAKES | LAKE_RUNS}
+                            : 0u);
+    bool drops = asks(criteria, Criterion::ORE) || asks(criteria, Criterion::HIGHEST);
+    return figures == 0 && !drops ? WHOLE_RELIEF : figures;
+}
+
+// The sieve on a copy of the stream, which the exact stages then take from the profile on.
+Sifted siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { return sieve.sift(draws, relief); }
+
+// What the profile tells of a criterion.
+enum class Told { MET, UNMET, NOT_YET };
+
+Told toldOf(Span wanted, int value) { return wanted.contains(value) ? Told::MET : Told::UNMET; }
+
+// Where the insets draws leave a lake's water, from its run alone: its top row's columns at their
+// widest and narrowest, and its cells at their fewest and most (each inset takes 0 or 1 column
+// from each row's ends). `top` is its run's surface row; nothing where no row lies on the grid.
+struct WaterReach {
+    Span widest, narrowest;
+    int fewest, most;
+};
+
+std::optional<WaterReach> waterReach(const Relief::Run& run, int top) {
+    std::optional<WaterReach> reach;
+    for (int depth = 0; depth < LAKE_DEPTH; depth++) {
+        if (top + depth < 0 || top + depth >= MAP_SIZE)
+            continue;
+        int cells = run.end - run.start - 1 - 2 * depth;
+        if (!reach)
+            reach = WaterReach{{run.start + 1 + depth, run.end - 1 - depth}, {run.start + 2 + depth, run.end - 2 - depth}, 0, 0};
+        reach->fewest += cells - 2;
+        reach->most += cells;
+    }
+    return reach;
+}
+
 } // namespace
 
-// A seed still open after its profile, waiting for the ore stage, then what came of it.
-struct Pending {
-    int32_t seed;
-    Relief relief;
-    StreamWindow afterProfile;
-    bool matched;
-    Figures figures;
+// What the profile tells of a seed: its relief's figures, its surface rows `h[x * stride]` and its
+// lakes' runs.
+struct SeedSearch::ProfileView {
+    int lakesSeen;
+    int longestFlat;
+    bool deep;
+    int highest, lowest; // the lowest unless `deep`
+    const Relief::Run* lakes;
+    int lakeCount;
+    const int32_t* h;
+    int stride;
+
+    // A criterion of the lakes' water, as far as their runs bound it whatever the insets draws.
+    Told water(Criterion c, Span wanted) const {
+        bool some = false, surely = false;
+        int fewest = 0, most = 0;
+        for (int lake = 0; lake < lakeCount; lake++) {
+            std::optional<WaterReach> reach = waterReach(lakes[lake], h[lakes[lake].end * stride]);
+            if (!reach)
+                continue;
+            some |= reach->narrowest.within(wanted);
+            surely |= reach->widest.within(wanted);
+            fewest = std::max(fewest, reach->fewest);
+            most = std::max(most, reach->most);
+        }
+        if (c == Criterion::LAKE_IN)
+            return surely ? Told::MET : some ? Told::NOT_YET : Told::UNMET;
+        if (Span{fewest, most}.within(wanted))
+            return Told::MET;
+        return most < wanted.first || fewest > wanted.last ? Told::UNMET : Told::NOT_YET;
+    }
+};
+
+// The seeds still open after their profile, waiting for the sieve and the ore stage, then what
+// came of them: slot by slot, each figure a row over the slots, so that a batch of eight lanes
+// goes in a row at a time.
+struct OpenSeeds {
+    // Seeds wait until this many can go through the sieve and the ore in batches of eight lanes
+    // with like numbers of ore draws, so that few lanes idle while the longest finishes.
+    static constexpr int SLOTS = 8 * LANES;
+
+    int32_t seed[SLOTS];
+    int32_t h[MAP_SIZE][SLOTS];
+    uint32_t afterProfile[STREAM_LAG][SLOTS];
+    int32_t oreDraws[SLOTS];
+    int32_t lakeCount[SLOTS];
+    int32_t sureGrass[SLOTS];
+    int32_t lakesSeen[SLOTS];
+    int32_t deep[SLOTS]; // as the profile's lanes give it where they work out the flat
+    // With the whole relief in lanes:
+    int32_t longestFlat[SLOTS];
+    Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
+
+    int32_t trees[SLOTS]; // as the sieve tells them
+    bool matched[SLOTS];
+    Figures figures[SLOTS];
+    int count = 0;
 };
 
 struct SeedSearch::Scratch {
-    // Seeds wait until this many can go through the ore in batches of eight lanes with like
-    // numbers of ore draws, so that few lanes idle while the longest finishes.
-    static constexpr int QUEUE = 8 * LANES;
-
     OreHits hits;
     SeedLanes seeds;
-    ProfileLanes profile;
+    ProfileLanes profile[PROFILE_BATCHES];
+    SieveLanes sieve;
     OreLanes ore;
-    Pending queue[QUEUE];
-    int queued = 0;
+    OpenSeeds open;
 };
 
 bool vectorLanesAvailable() {
@@ -63,33 +159,10 @@ bool Funnel::operator==(const Funnel& other) const {
     return searched == other.searched && std::equal(passed, passed + CRITERION_COUNT, other.passed);
 }
 
-// What the profile tells of a seed: its relief's figures, and its surface rows `h[x * stride]`.
-struct SeedSearch::ProfileView {
-    int lakesSeen;
-    int longestFlat;
-    bool deep;
-    const int32_t* h;
-    int stride;
-
-    // The surveyed surface's highest row, which bedrock never decides: column 0's surface lies
-    // above the bedrock's rows.
-    int highest() const {
-        int top = MAP_SIZE;
-        for (int x = 0; x < MAP_SIZE; x++)
-            top = std::min(top, std::max(h[x * stride], 0));
-        return top;
-    }
-    // Its lowest row, unless `deep`.
-    int lowest() const {
-        int bottom = 0;
-        for (int x = 0; x < MAP_SIZE; x++)
-            bottom = std::max(bottom, h[x * stride]);
-        return bottom;
-    }
-};
-
 SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
-    : criteria(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()), scratch(new Scratch()) {
+    : criteria(criteria), sieve(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()),
+      profileFigures(profileFiguresFor(criteria)), reliefInLanes(profileFigures == WHOLE_RELIEF),
+      scratch(new Scratch()) {
     criteria.decisionOrder(order);
     asked = criteria.count();
     asksExtras = false;
@@ -97,49 +170,59 @@ SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
         positionOf[static_cast<int>(order[k])] = k;
         asksExtras |= !rowOf(order[k]).alwaysListed;
     }
+    asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
+    for (int deep = 0; deep < 2; deep++) {
+        int& known = profileDecides[deep];
+        for (known = 0; known < asked && rowOf(order[known]).stage == Stage::PROFILE; known++)
+            if (deep && bedrockTellsWhenDeep(order[known]))
+                break;
+    }
 }
 
 SeedSearch::~SeedSearch() = default;
 
 // The profile decides the lakes and the highest surface row always, the longest flat stretch and
-// the lowest row unless bedrock does.
+// the lowest row unless bedrock does, and the lakes' water where their runs alone tell.
 int SeedSearch::profileVerdict(const ProfileView& profile) const {
-    for (int k = 0; k < asked && rowOf(order[k]).stage == Stage::PROFILE; k++) {
-        Span wanted = *criteria[order[k]];
-        int value;
-        switch (order[k]) {
+    for (int k = 0; k < asked; k++) {
+        const Criterion c = order[k];
+        const Stage stage = rowOf(c).stage;
+        if (stage != Stage::PROFILE && stage != Stage::LAKE_INSETS)
+            break;
+        const Span wanted = *criteria[c];
+        Told told;
+        switch (c) {
         case Criterion::LAKES:
-            value = profile.lakesSeen;
+            told = toldOf(wanted, profile.lakesSeen);
             break;
         case Criterion::HIGHEST:
-            value = profile.highest();
+            told = toldOf(wanted, profile.highest);
+            break;
+        case Criterion::FLAT:
+            told = profile.deep ? Told::NOT_YET : toldOf(wanted, profile.longestFlat);
+            break;
+        case Criterion::LOWEST:
+            told = profile.deep ? Told::NOT_YET : toldOf(wanted, profile.lowest);
             break;
         default:
-            if (profile.deep && bedrockTellsWhenDeep(order[k])) {
-                if (counting)
-                    return OPEN;
-                continue;
-            }
-            value = order[k] == Criterion::FLAT ? profile.longestFlat : profile.lowest();
+            told = profile.water(c, wanted);
         }
-        if (!wanted.contains(value))
+        if (told == Told::UNMET)
             return k;
+        // Counted, a seed's verdict is its first criterion missed: one not yet told leaves it open.
+        if (told == Told::NOT_YET && counting)
+            return OPEN;
     }
     return OPEN;
 }
 
-// Bedrock and the rows above the grid only take ore away: fewer hits than asked is too little
-// ore. Counted there only where every criterion decided before the ore is known to be met.
-int SeedSearch::oreVerdict(int hits, bool deep) const {
-    const std::optional<Span>& ore = criteria[Criterion::ORE];
-    if (!ore || hits >= ore->first)
+// A seed the sieve drops misses the criterion it names; counted, that is its verdict only where
+// every criterion before it is known to be met.
+int SeedSearch::sieveVerdict(const Sifted& sifted, bool deep) const {
+    if (sifted.mayMatch)
         return OPEN;
-    const int position = positionOf[static_cast<int>(Criterion::ORE)];
-    if (counting)
-        for (int k = 0; k < position; k++)
-            if (rowOf(order[k]).stage == Stage::LAKE_INSETS || (deep && bedrockTellsWhenDeep(order[k])))
-                return OPEN;
-    return position;
+    const int position = positionOf[static_cast<int>(sifted.missed)];
+    return !counting || position <= profileDecides[deep] ? position : OPEN;
 }
 
 int SeedSearch::finalVerdict(const Relief& relief, DrawnWorld& world) const {
@@ -148,6 +231,25 @@ int SeedSearch::finalVerdict(const Relief& relief, DrawnWorld& world) const {
     int verdict = criteria.firstUnmet(world.figures);
     if (verdict < 0 && !asksExtras)
         completeFigures(relief, world); // a match's line and checks have them all
+    return verdict;
+}
+
+int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const {
+    if (trees != Sifted::NOT_TOLD && !asksExtras) {
+        DrawStream again = draws;
+        figures = finishFigures(draws, relief, hits, trees);
+        int verdict = criteria.firstUnmet(figures);
+        if (verdict < 0) { // a match's figures in full, from the same draws
+            describeRelief(relief);
+            DrawnWorld world = finishWorld(again, relief, hits);
+            completeFigures(relief, world);
+            figures = world.figures;
+        }
+        return verdict;
+    }
+    DrawnWorld world = finishWorld(draws, relief, hits);
+    int verdict = finalVerdict(relief, world);
+    figures = world.figures;
     return verdict;
 }
 
@@ -194,16 +296,26 @@ void SeedSearch::searchList(const int32_t* seeds, size_t count, std::vector<Matc
 void SeedSearch::decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches) {
     Relief relief;
     drawRelief(draws, relief);
-    int verdict = profileVerdict({relief.lakesSeen, relief.longestFlat, relief.deep, relief.h, 1});
-    if (verdict == OPEN) {
-        drawOre(draws, relief.oreDraws, scratch->hits);
-        verdict = oreVerdict(scratch->hits.count, relief.deep);
+    int highest = MAP_SIZE, lowest = 0;
+    if (asksSurfaceRows)
+        for (int row : relief.h) {
+            highest = std::min(highest, std::max(row, 0));
+            lowest = std::max(lowest, row);
+        }
+    int verdict = profileVerdict({relief.lakesSeen, relief.longestFlat, relief.deep, highest, lowest, relief.lakes,
+                                  relief.lakeCount, relief.h, 1});
+    int trees = Sifted::NOT_TOLD;
+    if (verdict == OPEN && sieve.sifts()) {
+        Sifted sifted = siftedAhead(sieve, draws, relief);
+        verdict = sieveVerdict(sifted, relief.deep);
+        trees = sifted.trees;
     }
     if (verdict == OPEN) {
-        DrawnWorld world = finishWorld(draws, relief, scratch->hits);
-        verdict = finalVerdict(relief, world);
+        drawOre(draws, relief.oreDraws, scratch->hits);
+        Figures figures;
+        verdict = exactVerdict(relief, draws, scratch->hits, trees, figures);
         if (verdict < 0)
-            matches.push_back({seed, world.figures});
+            matches.push_back({seed, figures});
     }
     count(verdict);
 }
@@ -222,7 +334,7 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;
-    const ProfileLanes& profile = scratch->profile;
+    OpenSeeds& open = scratch->open;
     seeds.first = first;
     SeedWords seeding(first);
     for (int lane = 0; lane < LANES; lane++) {
@@ -232,90 +344,180 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
         if (seeding.seed() < last)
             seeding.next();
     }
-    // The figures that reject seeds; with none, every seed goes on and needs them all.
-    unsigned figures = (criteria[Criterion::LAKES] ? unsigned{LAKES} : 0u) |
-                       (criteria[Criterion::FLAT] || criteria[Criterion::LOWEST] ? unsigned{FLAT} : 0u);
-    bool reliefInLanes = figures == 0;
-    if (reliefInLanes)
-        figures = LAKES | FLAT | LAKE_RUNS;
-    for (int64_t start = first; start <= last; start += LANES) {
-        profileLanes(seeds, figures, scratch->profile);
-        int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
-        for (int lane = 0; lane < used; lane++) {
-            int verdict = profileVerdict(
-                {profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0, &profile.h[0][lane], LANES});
-            if (verdict != OPEN) {
-                count(verdict);
-                continue;
+    // Without criteria the profile tells, every seed stays open: eight go in at a time.
+    const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
+    const bool allOpen = firstStage != Stage::PROFILE && firstStage != Stage::LAKE_INSETS;
+    for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
+        profileLanes(seeds, profileFigures, scratch->profile);
+        for (int b = 0; b < PROFILE_BATCHES; b++) {
+            const ProfileLanes& profile = scratch->profile[b];
+            const int64_t start = batches + b * LANES;
+            if (start > last)
+                break;
+            int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
+            if (allOpen) {
+                queueBatch(profile, static_cast<int32_t>(start), used);
+            } else {
+                for (int lane = 0; lane < used; lane++) {
+                    // The survey sees rows above the grid in row 0.
+                    int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane],
+                                                  profile.deep[lane] != 0, std::max(profile.highest[lane], 0),
+                                                  std::max(profile.lowest[lane], 0),
+                                                  profile.lakes[lane], profile.lakeCount[lane], &profile.h[0][lane],
+                                                  LANES});
+                    if (verdict == OPEN)
+                        queue(profile, static_cast<int32_t>(start + lane), lane);
+                    else
+                        count(verdict);
+                }
             }
-            queue(static_cast<int32_t>(start + lane), lane, reliefInLanes);
-            if (scratch->queued == Scratch::QUEUE)
+            if (open.count > OpenSeeds::SLOTS - LANES)
                 finishQueue(matches);
         }
     }
     finishQueue(matches);
 }
 
-void SeedSearch::queue(int32_t seed, int lane, bool reliefInLanes) {
-    const ProfileLanes& profile = scratch->profile;
-    Pending& open = scratch->queue[scratch->queued++];
-    open.seed = seed;
-    Relief& relief = open.relief;
+void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count++;
+    open.seed[slot] = seed;
+    open.matched[slot] = false;
     for (int x = 0; x < MAP_SIZE; x++)
-        relief.h[x] = profile.h[x][lane];
-    if (reliefInLanes) {
-        relief.oreDraws = profile.oreDraws[lane];
-        relief.lakesSeen = profile.lakesSeen[lane];
-        relief.lakeCount = profile.lakeCount[lane];
-        for (int lake = 0; lake < relief.lakeCount; lake++)
-            relief.lakes[lake] = profile.lakes[lane][lake];
-        relief.longestFlat = profile.longestFlat[lane];
-        relief.deep = profile.deep[lane] != 0;
-    } else {
-        describeRelief(relief);
-    }
+        open.h[x][slot] = profile.h[x][lane];
     for (int i = 0; i < STREAM_LAG; i++)
-        open.afterProfile[i] = profile.after[i][lane];
+        open.afterProfile[i][slot] = profile.after[i][lane];
+    open.oreDraws[slot] = profile.oreDraws[lane];
+    open.lakeCount[slot] = profile.lakeCount[lane];
+    open.sureGrass[slot] = profile.sureGrass[lane];
+    open.lakesSeen[slot] = profile.lakesSeen[lane];
+    open.deep[slot] = profile.deep[lane];
+    if (reliefInLanes) {
+        open.longestFlat[slot] = profile.longestFlat[lane];
+        for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+            open.lakes[slot][lake] = profile.lakes[lane][lake];
+    }
+}
+
+void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used) {
+    OpenSeeds& open = scratch->open;
+    const int slot = open.count;
+    // Whole rows of eight; the slots past `used` are taken again by the next seeds.
+    auto row = [&](auto& into, const auto& from) { std::memcpy(&into[slot], from, sizeof from); };
+    for (int lane = 0; lane < used; lane++) {
+        open.seed[slot + lane] = first + lane;
+        open.matched[slot + lane] = false;
+    }
+    for (int x = 0; x < MAP_SIZE; x++)
+        row(open.h[x], profile.h[x]);
+    for (int i = 0; i < STREAM_LAG; i++)
+        row(open.afterProfile[i], profile.after[i]);
+    row(open.oreDraws, profile.oreDraws);
+    row(open.lakeCount, profile.lakeCount);
+    row(open.sureGrass, profile.sureGrass);
+    row(open.lakesSeen, profile.lakesSeen);
+    row(open.deep, profile.deep);
+    if (reliefInLanes) {
+        row(open.longestFlat, profile.longestFlat);
+        std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
+    }
+    open.count += used;
 }
 
 void SeedSearch::finishQueue(std::vector<Match>& matches) {
-    Pending* queue = scratch->queue;
-    int queued = scratch->queued;
-    // By number of ore draws, for the batches; the matches still come out in seed order.
-    int byDraws[Scratch::QUEUE];
-    for (int i = 0; i < queued; i++) {
-        int j = i;
-        for (; j > 0 && queue[byDraws[j - 1]].relief.oreDraws > queue[i].relief.oreDraws; j--)
-            byDraws[j] = byDraws[j - 1];
-        byDraws[j] = i;
+    OpenSeeds& open = scratch->open;
+    // By number of ore draws, for the batches, to within a few: counted out, without a branch on
+    // how two compare. The matches still come out in seed order.
+    constexpr int STEP_BITS = 4;
+    constexpr int STEPS = (MAX_ORE_DRAWS >> STEP_BITS) + 1;
+    uint8_t starts[STEPS + 1] = {};
+    for (int slot = 0; slot < open.count; slot++)
+        starts[(open.oreDraws[slot] >> STEP_BITS) + 1]++;
+    for (int step = 1; step <= STEPS; step++)
+        starts[step] = static_cast<uint8_t>(starts[step] + starts[step - 1]);
+    static_assert(OpenSeeds::SLOTS <= UINT8_MAX, "a start fits in a byte");
+    int order[OpenSeeds::SLOTS];
+    for (int slot = 0; slot < open.count; slot++)
+        order[starts[open.oreDraws[slot] >> STEP_BITS]++] = slot;
+    int kept = sieve.sifts() ? siftQueue(order, open.count) : open.count;
+    decideQueue(order, kept);
+    for (int slot = 0; slot < open.count; slot++)
+        if (open.matched[slot])
+            matches.push_back({open.seed[slot], open.figures[slot]});
+    open.count = 0;
+}
+
+// Keeps in `order` the slots the sieve keeps, in the same order, with the trees it tells; returns
+// how many.
+int SeedSearch::siftQueue(int* order, int queued) {
+    OpenSeeds& open = scratch->open;
+    SieveLanes& lanes = scratch->sieve;
+    const unsigned stages = (sieve.countsOre() ? unsigned{ORE_HITS} : 0u) | (sieve.findsTreeCount() ? unsigned{TREE_COUNT} : 0u);
+    int kept = 0;
+    for (int batch = 0; batch < queued; batch += LANES) {
+        int used = queued - batch < LANES ? queued - batch : LANES;
+        int slots[LANES];
+        for (int lane = 0; lane < LANES; lane++) {
+            // Lanes not in use run a copy of the first.
+            const int slot = slots[lane] = order[batch + (lane < used ? lane : 0)];
+            lanes.oreDraws[lane] = open.oreDraws[slot];
+            lanes.insetDraws[lane] = 2 * open.lakeCount[slot];
+            for (int i = 0; i < STREAM_LAG; i++)
+                lanes.before[i][lane] = open.afterProfile[i][slot];
+        }
+        sieveLanes(lanes, stages);
+        for (int lane = 0; lane < used; lane++) {
+            const int slot = slots[lane];
+            Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
+            open.trees[slot] = sifted.trees;
+            int verdict = sieveVerdict(sifted, open.deep[slot] != 0);
+            if (verdict == OPEN)
+                order[kept++] = slot;
+            else
+                count(verdict);
+        }
     }
+    return kept;
+}
+
+// The exact stages for the slots of `order`: their ore in lanes, then the rest one at a time.
+void SeedSearch::decideQueue(const int* order, int queued) {
+    OpenSeeds& open = scratch->open;
     OreLanes& ore = scratch->ore;
     for (int batch = 0; batch < queued; batch += LANES) {
         int used = queued - batch < LANES ? queued - batch : LANES;
         for (int lane = 0; lane < LANES; lane++) {
-            const Pending& open = queue[byDraws[batch + (lane < used ? lane : 0)]];
-            ore.draws[lane] = lane < used ? open.relief.oreDraws : 0;
+            const int slot = order[batch + (lane < used ? lane : 0)];
+            ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
             for (int i = 0; i < STREAM_LAG; i++)
-                ore.before[i][lane] = open.afterProfile[i];
+                ore.before[i][lane] = open.afterProfile[i][slot];
         }
         oreLanes(ore);
         for (int lane = 0; lane < used; lane++) {
-            Pending& open = queue[byDraws[batch + lane]];
-            int verdict = oreVerdict(ore.hits[lane].count, open.relief.deep);
-            if (verdict == OPEN) {
-                DrawStream draws(ore.after[lane]);
-                DrawnWorld world = finishWorld(draws, open.relief, ore.hits[lane]);
-                verdict = finalVerdict(open.relief, world);
-                open.figures = world.figures;
+            const int slot = order[batch + lane];
+            Relief relief;
+            for (int x = 0; x < MAP_SIZE; x++)
+                relief.h[x] = open.h[x][slot];
+            DrawStream draws(ore.after[lane]);
+            const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
+            if (trees != Sifted::NOT_TOLD && !asksExtras) { // only the bedrock is left to draw
+                relief.lakesSeen = open.lakesSeen[slot];
+            } else if (reliefInLanes) {
+                relief.oreDraws = open.oreDraws[slot];
+                relief.lakeCount = open.lakeCount[slot];
+                relief.lakesSeen = open.lakesSeen[slot];
+                relief.longestFlat = open.longestFlat[slot];
+                relief.deep = open.deep[slot] != 0;
+                for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+                    relief.lakes[lake] = open.lakes[slot][lake];
+            } else {
+                describeRelief(relief);
             }
-            open.matched = verdict < 0;
+            int verdict = exactVerdict(relief, draws, ore.hits[lane], trees, open.figures[slot]);
+            open.matched[slot] = verdict < 0;
             count(verdict);
         }
     }
-    for (int i = 0; i < queued; i++)
-        if (queue[i].matched)
-            matches.push_back({queue[i].seed, queue[i].figures});
-    scratch->queued = 0;
 }
 
 #endif

@@ -1,10 +1,12 @@
 // Deciding runs of seeds against search criteria, each exactly as generating its world and
 // surveying it would decide, from the draws alone: a seed is dropped as soon as its profile
-// tells (lakes, the longest flat stretch, the highest and lowest surface rows), only the seeds
-// still open go on through the ore, bedrock, lake and tree stages, and no cell is ever written.
-// Where asked, it counts how many seeds met each criterion, in the order it decides them. Where the processor has AVX2, and in
-// WebAssembly built with SIMD128, eight seeds go through the seeding, the profile and the ore at
-// once, with the same results.
+// tells (lakes, the longest flat stretch, the highest and lowest surface rows, and what the lakes'
+// runs bound of their water), then as soon as the sieve tells (the ore draws' hits, the tree count
+// draw), and only the seeds still open go on through the exact ore, bedrock, lake and tree stages;
+// no cell is ever written. Where asked, it counts how many seeds met each criterion, in the order
+// it decides them. Where the processor has AVX2, and in WebAssembly built with SIMD128, eight
+// seeds at a time go through the seeding and the profile (two such batches at once), the sieve and
+// the ore, with the same results.
 //
 // Needs no node registry, threads or files: the figures of a generated world depend on its draws
 // alone once the node list holds the generator's nodes, which the caller checks.
@@ -12,10 +14,13 @@
 
 #include "seedsearch/criteria.h"
 #include "seedsearch/drawnworld.h"
+#include "seedsearch/sieve.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct ProfileLanes;
 
 enum class Lanes {
     VECTOR, // eight seeds at once where the processor can, else one at a time
@@ -58,25 +63,41 @@ private:
     // search decides them) of the first criterion it does not meet.
     static constexpr int OPEN = -1;
     int profileVerdict(const ProfileView& profile) const;
-    int oreVerdict(int hits, bool deep) const;
+    int sieveVerdict(const Sifted& sifted, bool deep) const;
     int finalVerdict(const Relief& relief, DrawnWorld& world) const;
+    // The stages after the ore, from `draws` just past it, for a seed whose `trees` the sieve may
+    // have told: its verdict, and its `figures` (complete for a match).
+    int exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const;
     void count(int verdict);
     void startCounting(Funnel* funnel);
     void addCounts(int64_t seeds, Funnel* funnel) const;
     void decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches);
     void searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
-    void queue(int32_t seed, int lane, bool reliefInLanes);
+    void queue(const ProfileLanes& profile, int32_t seed, int lane);
+    void queueBatch(const ProfileLanes& profile, int32_t first, int used);
     void finishQueue(std::vector<Match>& matches);
+    int siftQueue(int* order, int queued);
+    void decideQueue(const int* order, int queued);
 
     const Criteria criteria;
+    const Sieve sieve;
     const bool inLanes;
     // Each criterion asked, in the order the search decides them, and its position there.
     Criterion order[CRITERION_COUNT];
     int asked;
     int positionOf[CRITERION_COUNT];
+    // How many of the first criteria in that order a seed is known to meet once its profile is
+    // open: where no surface reaches the bedrock's rows, and where one does (a deep profile).
+    int profileDecides[2];
     // Whether the extra figures decide a criterion, rather than only being listed for a match.
     bool asksExtras;
+    // Whether the highest or lowest surface row is asked: one seed at a time, worked out only then.
+    bool asksSurfaceRows;
+    // The profile's figures that the eight-lane path works out in lanes (lanes.h), and whether
+    // they are the whole relief.
+    const unsigned profileFigures;
+    const bool reliefInLanes;
     // Whether the seeds dropped are counted where they drop: then a seed goes on until the first
     // criterion it misses is told, not only some criterion.
     bool counting = false;

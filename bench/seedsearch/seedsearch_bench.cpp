@@ -4,13 +4,16 @@
 // Each benchmark reports both rates and their ratio next to its goal; the plain path (one seed
 // at a time, what a processor without AVX2 runs) is reported beside the vector path. Two more
 // compare a search with itself in the same iterations: counting its funnel beside not counting
-// it, and searching a list of seeds beside searching the range they lie in, seed for seed.
+// it, and searching a list of seeds beside searching the range they lie in, seed for seed. Both
+// sides are timed in the processor time of this process, so that other work on a shared machine,
+// which takes turns on its cores, slows neither side's figure.
 #include "worldtool/search.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -21,18 +24,23 @@ namespace {
 constexpr int FLOOR_DRAWS = 955;
 constexpr double SECONDS_A_SIDE = 0.5; // each side of each iteration runs at least this long
 
-using Clock = std::chrono::steady_clock;
+// Seconds of processor time this process has used, on all its threads (the search's worker too).
+double processorSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Seeds per second of `work(first, count)`, run on chunks of `chunk` seeds for a while.
 template <class Work>
 double rate(int64_t& next, int64_t chunk, Work work) {
     int64_t done = 0;
-    Clock::time_point start = Clock::now();
+    const double start = processorSeconds();
     double elapsed = 0;
     while (elapsed < SECONDS_A_SIDE) {
         done += work(next, chunk);
         next += chunk;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = processorSeconds() - start;
     }
     return done / elapsed;
 }

@@ -1,9 +1,15 @@
 // The figures worked out from draws against the generator and the survey on the same scripted
 // draws, for the worlds where what the generator means and what the survey sees part: water,
 // wood and ore off the grid or under bedrock, surfaces clamped to the grid or decided by bedrock,
-// tree searches that give up or draw long. Each must also take exactly the generator's draws.
+// tree searches that give up or draw long, grass just too scarce for the tree count to tell the
+// trees. Each must also take exactly the generator's draws, and the sieve must keep each world
+// under criteria it meets. On real seeds, the trees and the lakes' water stand where the survey
+// finds them.
 #include "seedsearch/drawnworld.h"
+#include "seedsearch/sieve.h"
 
+#include "terrain/seedworld.h"
+#include "terrain/survey.h"
 #include "tests/seedsearch/reference.h"
 #include "tests/support/registry.h"
 #include "tests/terrain/plan.h"
@@ -11,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +50,11 @@ Plan ground(const Ground& ground) {
 
 Plan withLake(Plan plan) {
     plan.insets = {{0, 0}};
+    return plan;
+}
+
+Plan withLakes(Plan plan, int lakes) {
+    plan.insets.assign(lakes, {1, 0});
     return plan;
 }
 
@@ -116,6 +129,20 @@ const ScriptedCase CASES[] = {
          return planned(withTrees(withLake(ground(Ground().level(21, 3).level(22, 44).level(21, 3))), 3, candidates));
      },
      {1, 2, 0, 44}},
+    // Fifteen columns of grass, 0 to 14, the rest under two lakes' sand: the count of 4 draws no
+    // fourth tree, since three trees close all fifteen; sixteen columns, 0 to 15, take four.
+    {"FifteenSureGrassColumnsTakeThreeOfFourTrees",
+     [] {
+         Ground rows = Ground().pairs(21, 22, 14).slope(22, 24).level(25, 13).slope(26, 29).level(30, 14).slope(31, 32);
+         return planned(withTrees(withLakes(ground(rows), 2), 4, {2, 7, 12}));
+     },
+     {2, 3, 0, 14}},
+    {"SixteenSureGrassColumnsTakeFourTrees",
+     [] {
+         Ground rows = Ground().pairs(21, 22, 16).slope(23, 24).level(25, 12).slope(26, 29).level(30, 14).slope(31, 32);
+         return planned(withTrees(withLakes(ground(rows), 2), 4, {2, 7, 12, 15}));
+     },
+     {2, 4, 0, 14}},
     // Every draw 0: the surface leaves the top after column 20, ore fills rows h + 10 to 46.
     {"EveryDrawZero", [] { return repeated(0); }, {0, 0, 1885, 30}},
     // Every draw 1: flat at row 21 without ore, one tree in column 1.
@@ -156,9 +183,68 @@ TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     }
     EXPECT_EQ(world.figures, generated);
     EXPECT_EQ(drawn.count(), generatorDraws.count()) << "draws taken";
+
+    ScriptedDraws sifted = c.draws();
+    Relief relief;
+    drawRelief(sifted, relief);
+    Criteria meets;
+    meets[Criterion::TREES] = Span{generated.trees, generated.trees};
+    meets[Criterion::ORE] = Span{generated.ore, generated.ore};
+    Sifted told = Sieve(meets).sift(sifted, relief);
+    EXPECT_TRUE(told.mayMatch) << "the sieve dropped a world that meets the criteria";
+    if (told.trees != Sifted::NOT_TOLD) {
+        EXPECT_EQ(told.trees, generated.trees) << "the trees the tree count draw told";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ScriptedFigures, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<ScriptedCase>& info) { return info.param.name; });
+
+// Where the drawn world's trees stand and how far its lakes' water keeps from their shores, on
+// real seeds, against the trunks and the lakes the survey of the generated world finds.
+TEST(RealWorlds, TreesAndLakeWaterStandWhereTheSurveyFindsThem) {
+    registerShippedNodes();
+    const SurveyNodes nodes = SurveyNodes::fromRegistry();
+    Map map;
+    Survey surveyed;
+    OreHits hits;
+    int lakes = 0, trees = 0;
+    for (int32_t seed = -10000; seed < 10000; seed++) {
+        generateSeedWorld(&map, seed);
+        survey(map, nodes, surveyed);
+        DrawStream draws(seed);
+        Relief relief;
+        drawRelief(draws, relief);
+        DrawStream again(seed);
+        DrawnWorld world = drawWorld(again, hits);
+
+        std::vector<int> trunks, columns;
+        for (const Tree& tree : surveyed.trees)
+            trunks.push_back(tree.column);
+        for (int t = 0; t < world.treesPlanted; t++)
+            if (relief.h[world.treeColumns[t]] >= 1)
+                columns.push_back(world.treeColumns[t]);
+        std::sort(columns.begin(), columns.end());
+        ASSERT_EQ(columns, trunks) << "seed " << seed;
+        trees += static_cast<int>(columns.size());
+
+        // The widest row of water on the grid is the highest there.
+        std::vector<std::pair<int, int>> water, found;
+        for (int lake = 0; lake < relief.lakeCount; lake++) {
+            const Relief::Run& run = relief.lakes[lake];
+            int top = relief.h[run.end];
+            if (top + LAKE_DEPTH - 1 < 0 || top >= MAP_SIZE)
+                continue;
+            int below = top < 0 ? -top : 0;
+            water.emplace_back(run.start + 1 + below + world.insets[lake].left, run.end - 1 - below - world.insets[lake].right);
+        }
+        for (const Lake& lake : surveyed.lakes)
+            found.emplace_back(lake.left, lake.right);
+        ASSERT_EQ(water, found) << "seed " << seed;
+        lakes += static_cast<int>(water.size());
+    }
+    EXPECT_GT(lakes, 1000);
+    EXPECT_GT(trees, 10000);
+}
 
 } // namespace

@@ -1,7 +1,8 @@
 // The rare real worlds, found by a scan of many seeds and each checked on its own against full
 // generation: profiles that reach the bedrock rows (about 3 in 100,000), tree searches that give
-// up, and the longest tree searches. Each is searched for on both paths, with criteria it meets
-// and one it misses.
+// up, trees on grass in row 0, the longest tree searches and the tree count draws farthest past
+// the ore (the most bedrock and inset draws). Each is searched for on both paths, with criteria
+// it meets and ones it misses.
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/seedsearch.h"
 
@@ -17,26 +18,59 @@
 namespace {
 
 constexpr int32_t SCAN_FROM = 0;
-constexpr size_t LONGEST_SEARCHES = 50;
+constexpr size_t MOST_OF_A_KIND = 50;
 
 struct Rare {
     int32_t seed;
     int deepestRow; // the profile's lowest surface row
+    int treeCountDraw; // the tree count draw's place after the ore draws: bedrock's draws and the insets'
+    bool trunkAboveTheGrid; // a tree planted on grass in row 0
     DrawnWorld world;
 };
 
+// The MOST_OF_A_KIND rares with the most of `key`.
+class Most {
+public:
+    explicit Most(int (*key)(const Rare&)) : key(key) {}
+    void add(const Rare& rare) {
+        rares.push_back(rare);
+        if (rares.size() > 2 * MOST_OF_A_KIND)
+            keepMost();
+    }
+    void add(const Most& other) { rares.insert(rares.end(), other.rares.begin(), other.rares.end()); }
+    void keepMost() {
+        std::sort(rares.begin(), rares.end(), [this](const Rare& a, const Rare& b) { return key(a) > key(b); });
+        rares.resize(std::min(rares.size(), MOST_OF_A_KIND));
+    }
+    std::vector<Rare> rares;
+
+private:
+    int (*key)(const Rare&);
+};
+
 struct Scan {
-    std::vector<Rare> deep;            // a surface row of 47 or lower
-    std::vector<Rare> gaveUp;          // the tree search ended early
-    std::vector<Rare> longestSearches; // the most candidate draws
+    std::vector<Rare> deep;              // a surface row of 47 or lower
+    std::vector<Rare> gaveUp;            // the tree search ended early
+    std::vector<Rare> trunkAboveTheGrid; // a tree that counts none
+    Most longestSearches{[](const Rare& r) { return r.world.treeDraws; }};
+    Most farthestTreeCounts{[](const Rare& r) { return r.treeCountDraw; }};
 };
 
 Rare examine(int32_t seed, OreHits& hits) {
     DrawStream profileDraws(seed);
     Relief relief;
     drawRelief(profileDraws, relief);
+    profileDraws.skip(relief.oreDraws);
+    Bedrock bedrock;
+    drawBedrock(profileDraws, bedrock);
+    int treeCountDraw = 2 * relief.lakeCount;
+    for (int rows : bedrock.rows)
+        treeCountDraw += rows == 1 ? 1 : 2;
     DrawStream draws(seed);
-    return {seed, *std::max_element(std::begin(relief.h), std::end(relief.h)), drawWorld(draws, hits)};
+    Rare rare{seed, *std::max_element(std::begin(relief.h), std::end(relief.h)), treeCountDraw, false, drawWorld(draws, hits)};
+    for (int t = 0; t < rare.world.treesPlanted; t++)
+        rare.trunkAboveTheGrid |= relief.h[rare.world.treeColumns[t]] < 1;
+    return rare;
 }
 
 // Ten times a sweep's seeds, on every core.
@@ -57,23 +91,22 @@ const Scan& scan() {
                         mine.deep.push_back(world);
                     if (world.world.treesGaveUp)
                         mine.gaveUp.push_back(world);
-                    mine.longestSearches.push_back(world);
-                    auto longerFirst = [](const Rare& a, const Rare& b) { return a.world.treeDraws > b.world.treeDraws; };
-                    if (mine.longestSearches.size() > 2 * LONGEST_SEARCHES) {
-                        std::sort(mine.longestSearches.begin(), mine.longestSearches.end(), longerFirst);
-                        mine.longestSearches.resize(LONGEST_SEARCHES);
-                    }
+                    if (world.trunkAboveTheGrid)
+                        mine.trunkAboveTheGrid.push_back(world);
+                    mine.longestSearches.add(world);
+                    mine.farthestTreeCounts.add(world);
                 }
                 std::lock_guard<std::mutex> lock(guard);
                 for (auto [into, from] : {std::pair{&all.deep, &mine.deep}, {&all.gaveUp, &mine.gaveUp},
-                                          {&all.longestSearches, &mine.longestSearches}})
+                                          {&all.trunkAboveTheGrid, &mine.trunkAboveTheGrid}})
                     into->insert(into->end(), from->begin(), from->end());
+                all.longestSearches.add(mine.longestSearches);
+                all.farthestTreeCounts.add(mine.farthestTreeCounts);
             });
         for (std::thread& worker : workers)
             worker.join();
-        std::sort(all.longestSearches.begin(), all.longestSearches.end(),
-                  [](const Rare& a, const Rare& b) { return a.world.treeDraws > b.world.treeDraws; });
-        all.longestSearches.resize(std::min(all.longestSearches.size(), LONGEST_SEARCHES));
+        all.longestSearches.keepMost();
+        all.farthestTreeCounts.keepMost();
         return all;
     }();
     return found;
@@ -86,23 +119,27 @@ std::vector<Match> searchOne(int32_t seed, const Criteria& criteria, Lanes lanes
 }
 
 // The world's figures as full generation gives them, from the drawn world and from searches on
-// both paths: with every feature free, with criteria it meets exactly, with one it misses.
+// both paths: with every feature free, with criteria it meets exactly, with ones it misses.
 void expectAsGenerated(const Rare& rare) {
     Figures generated = referenceFigures(rare.seed);
     EXPECT_EQ(rare.world.figures, generated) << "seed " << rare.seed;
     Criteria exact = exactlyThese(generated);
-    Criteria longer;
+    Criteria longer, otherTrees, moreOre;
     longer[Criterion::FLAT] = Span{generated.longestFlat + 1, MAP_SIZE};
+    int other = (generated.trees + 1) % TREE_COUNTS;
+    otherTrees[Criterion::TREES] = Span{other, other};
+    moreOre[Criterion::ORE] = Span{generated.ore + 1, rowOf(Criterion::ORE).reach.last};
     for (Lanes lanes : {Lanes::VECTOR, Lanes::PLAIN}) {
         const char* path = lanes == Lanes::VECTOR ? "vector" : "plain";
         std::vector<Match> one = {{rare.seed, generated}};
         EXPECT_EQ(searchOne(rare.seed, Criteria(), lanes), one) << path;
         EXPECT_EQ(searchOne(rare.seed, exact, lanes), one) << path;
-        EXPECT_EQ(searchOne(rare.seed, longer, lanes), std::vector<Match>()) << path;
+        for (const Criteria& misses : {longer, otherTrees, moreOre})
+            EXPECT_EQ(searchOne(rare.seed, misses, lanes), std::vector<Match>()) << path;
     }
 }
 
-// One test, so that one scan serves all three kinds.
+// One test, so that one scan serves every kind.
 TEST(RareWorlds, AreSurveyedAsGeneratedOnBothPaths) {
     ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
     const Scan& found = scan();
@@ -122,9 +159,22 @@ TEST(RareWorlds, AreSurveyedAsGeneratedOnBothPaths) {
         expectAsGenerated(rare);
     }
 
-    ASSERT_EQ(found.longestSearches.size(), LONGEST_SEARCHES);
-    for (const Rare& rare : found.longestSearches) {
+    ASSERT_FALSE(found.trunkAboveTheGrid.empty());
+    for (const Rare& rare : found.trunkAboveTheGrid) {
+        SCOPED_TRACE("seed " + std::to_string(rare.seed) + ": a tree on grass in row 0");
+        expectAsGenerated(rare);
+    }
+
+    ASSERT_EQ(found.longestSearches.rares.size(), MOST_OF_A_KIND);
+    for (const Rare& rare : found.longestSearches.rares) {
         SCOPED_TRACE("seed " + std::to_string(rare.seed) + ": " + std::to_string(rare.world.treeDraws) + " tree candidates");
+        expectAsGenerated(rare);
+    }
+
+    ASSERT_EQ(found.farthestTreeCounts.rares.size(), MOST_OF_A_KIND);
+    for (const Rare& rare : found.farthestTreeCounts.rares) {
+        SCOPED_TRACE("seed " + std::to_string(rare.seed) + ": the tree count draw " + std::to_string(rare.treeCountDraw) +
+                     " draws past the ore");
         expectAsGenerated(rare);
     }
 }

@@ -56,26 +56,67 @@ const std::map<int64_t, Figures>& generated() {
     return worlds;
 }
 
-std::string jsonLine(int64_t seed, const Figures& f) {
-    return "{\"seed\":" + std::to_string(seed) + ",\"lakes\":" + std::to_string(f.lakes) +
-           ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
-           ",\"longest_flat\":" + std::to_string(f.longestFlat) + "}\n";
+// A figure that a match line adds for a criterion asked beyond the four every line gives, as the
+// README documents it: its label in text ("highest 14", "lake at 12..20", "tree at 31") and its
+// key in JSON ("highest":14, "lake_in":[12,20], "tree_in":31).
+struct Added {
+    const char* label;
+    const char* key;
+    std::string text, json;
+};
+
+using Additions = std::function<std::vector<Added>(const Figures&)>;
+
+std::vector<Added> noAdditions(const Figures&) { return {}; }
+
+Added number(const char* label, const char* key, int value) {
+    return {label, key, std::to_string(value), std::to_string(value)};
 }
 
-std::string textLine(int64_t seed, const Figures& f) {
-    return "seed " + std::to_string(seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
-           std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
-           std::to_string(f.longestFlat) + "\n";
+// The first lake lying wholly within columns `first` to `last`; the world must have one.
+Added lakeWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.lakes; i++)
+        if (f.lakeColumns[i].first >= first && f.lakeColumns[i].last <= last) {
+            std::string a = std::to_string(f.lakeColumns[i].first), b = std::to_string(f.lakeColumns[i].last);
+            return {"lake at", "lake_in", a + ".." + b, "[" + a + "," + b + "]"};
+        }
+    return {"lake at", "lake_in", "none", "none"};
+}
+
+Added trunkWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.trees; i++)
+        if (f.treeColumns[i] >= first && f.treeColumns[i] <= last)
+            return number("tree at", "tree_in", f.treeColumns[i]);
+    return {"tree at", "tree_in", "none", "none"};
+}
+
+std::string jsonLine(int64_t seed, const Figures& f, const Additions& added = noAdditions) {
+    std::string line = "{\"seed\":" + std::to_string(seed) + ",\"lakes\":" + std::to_string(f.lakes) +
+                       ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
+                       ",\"longest_flat\":" + std::to_string(f.longestFlat);
+    for (const Added& a : added(f))
+        line += ",\"" + std::string(a.key) + "\":" + a.json;
+    return line + "}\n";
+}
+
+std::string textLine(int64_t seed, const Figures& f, const Additions& added = noAdditions) {
+    std::string line = "seed " + std::to_string(seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
+                       std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
+                       std::to_string(f.longestFlat);
+    for (const Added& a : added(f))
+        line += ", " + std::string(a.label) + " " + a.text;
+    return line + "\n";
 }
 
 // The lines a search of FROM to TO must print.
-std::string expected(const std::function<bool(const Figures&)>& wanted, bool json = true, size_t limit = SIZE_MAX) {
+std::string expected(const std::function<bool(const Figures&)>& wanted, bool json = true, size_t limit = SIZE_MAX,
+                     const Additions& added = noAdditions) {
     std::string lines;
     size_t count = 0;
     for (int seed = FROM; seed <= TO && count < limit; seed++) {
         const Figures& f = generated().at(seed);
         if (wanted(f)) {
-            lines += json ? jsonLine(seed, f) : textLine(seed, f);
+            lines += json ? jsonLine(seed, f, added) : textLine(seed, f, added);
             count++;
         }
     }
@@ -93,7 +134,22 @@ struct CriteriaCase {
     const char* what;
     std::vector<std::string> args;
     std::function<bool(const Figures&)> wanted;
+    Additions added = noAdditions;
 };
+
+bool anyLakeWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.lakes; i++)
+        if (f.lakeColumns[i].first >= first && f.lakeColumns[i].last <= last)
+            return true;
+    return false;
+}
+
+bool anyTrunkWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.trees; i++)
+        if (f.treeColumns[i] >= first && f.treeColumns[i] <= last)
+            return true;
+    return false;
+}
 
 const CriteriaCase CRITERIA[] = {
     {"every world", {}, [](const Figures&) { return true; }},
@@ -104,12 +160,39 @@ const CriteriaCase CRITERIA[] = {
     {"a flat of 15 columns or more", {"--longest-flat", "15"}, [](const Figures& f) { return f.longestFlat >= 15; }},
     {"all four at once", {"--lakes", "1", "--trees", "4", "--min-ore", "8", "--longest-flat", "10"},
      [](const Figures& f) { return f.lakes == 1 && f.trees == 4 && f.ore >= 8 && f.longestFlat >= 10; }},
+    {"one or two lakes", {"--lakes", "1..2"}, [](const Figures& f) { return f.lakes >= 1 && f.lakes <= 2; }},
+    {"at most one tree", {"--trees", "..1"}, [](const Figures& f) { return f.trees <= 1; }},
+    {"at least 12 ore, as a range", {"--ore", "12.."}, [](const Figures& f) { return f.ore >= 12; }},
+    {"exactly 9 ore", {"--ore", "9"}, [](const Figures& f) { return f.ore == 9; }},
+    {"a longest flat of 9 to 12", {"--flat", "9..12"}, [](const Figures& f) { return f.longestFlat >= 9 && f.longestFlat <= 12; }},
+    {"the highest surface in row 14 or above", {"--highest", "..14"}, [](const Figures& f) { return f.highest <= 14; },
+     [](const Figures& f) { return std::vector<Added>{number("highest", "highest", f.highest)}; }},
+    {"the lowest surface in row 31 or below", {"--lowest", "31.."}, [](const Figures& f) { return f.lowest >= 31; },
+     [](const Figures& f) { return std::vector<Added>{number("lowest", "lowest", f.lowest)}; }},
+    {"the largest lake of 18 to 30 cells", {"--largest-lake", "18..30"},
+     [](const Figures& f) { return f.largestLake >= 18 && f.largestLake <= 30; },
+     [](const Figures& f) { return std::vector<Added>{number("largest lake", "largest_lake", f.largestLake)}; }},
+    {"a lake in the middle third", {"--lake-in", "17..33"}, [](const Figures& f) { return anyLakeWithin(f, 17, 33); },
+     [](const Figures& f) { return std::vector<Added>{lakeWithin(f, 17, 33)}; }},
+    {"a trunk near the left edge", {"--tree-in", "..4"}, [](const Figures& f) { return anyTrunkWithin(f, 0, 4); },
+     [](const Figures& f) { return std::vector<Added>{trunkWithin(f, 0, 4)}; }},
+    {"every figure a line adds, in the table's order", {"--tree-in", "10..", "--lowest", "25..", "--lake-in", "..40",
+                                                        "--highest", "..20", "--largest-lake", "12.."},
+     [](const Figures& f) {
+         return f.highest <= 20 && f.lowest >= 25 && f.largestLake >= 12 && anyLakeWithin(f, 0, 40) &&
+                anyTrunkWithin(f, 10, 49);
+     },
+     [](const Figures& f) {
+         return std::vector<Added>{number("highest", "highest", f.highest), number("lowest", "lowest", f.lowest),
+                                   number("largest lake", "largest_lake", f.largestLake), lakeWithin(f, 0, 40),
+                                   trunkWithin(f, 10, 49)};
+     }},
 };
 
 TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
     GameDir dir;
     for (const CriteriaCase& c : CRITERIA) {
-        std::string lines = expected(c.wanted);
+        std::string lines = expected(c.wanted, true, SIZE_MAX, c.added);
         size_t matches = linesOf(lines).size();
         ASSERT_GT(matches, 0u) << c.what << ": the case must match some worlds";
         if (!c.args.empty()) {
@@ -120,6 +203,8 @@ TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
         EXPECT_EQ(outcome.out, lines) << c.what;
         for (const std::string& line : linesOf(outcome.out))
             ASSERT_TRUE(isJson(line)) << line;
+        Outcome text = find(dir, range(FROM, TO) + c.args);
+        EXPECT_EQ(text.out, expected(c.wanted, false, SIZE_MAX, c.added)) << c.what << ", in text";
         EXPECT_NE(outcome.err.find("Searched the 5000 seeds from -1000 to 3999: " + std::to_string(matches) +
                                    " matches"),
                   std::string::npos)

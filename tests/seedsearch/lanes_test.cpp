@@ -1,0 +1,299 @@
+// The eight-lane stages one by one against what they stand for: the profile's figures in lanes
+// against each seed's relief worked out one at a time, over tame and wild profiles and every set
+// of figures; the ore in lanes against each draw taken mod 100; and the sieve's tree count draw
+// against the one the generator takes, found from the draws it took and the bedrock it laid, up
+// to the farthest the tree count draw can lie (every bedrock column taking two draws, five
+// lakes' insets), with lanes of unlike ore draws side by side.
+#include "seedsearch/lanes.h"
+#include "seedsearch/seedsearch.h"
+
+#include "core/map.h"
+#include "core/node.h"
+#include "terrain/nodenames.h"
+#include "terrain/terrain.h"
+#include "tests/support/registry.h"
+#include "tests/terrain/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Eight consecutive seeds from `first` in lanes, as the search starts them.
+SeedLanes seedLanes(int32_t first) {
+    SeedLanes seeds;
+    seeds.first = first;
+    SeedWords seeding(first);
+    for (int lane = 0; lane < LANES; lane++) {
+        for (int i = 1; i < STREAM_LAG; i++)
+            seeds.multiples[i][lane] = seeding.multiples()[i];
+        if (seeding.seed() < INT32_MAX)
+            seeding.next();
+    }
+    return seeds;
+}
+
+struct FiguresCase {
+    const char* name;
+    unsigned figures;
+};
+
+const FiguresCase FIGURE_CASES[] = {
+    {"Lakes", LAKES},
+    {"Flat", FLAT},
+    {"LakesAndGrass", LAKES | GRASS},
+    {"WholeRelief", LAKES | FLAT | LAKE_RUNS | GRASS},
+};
+
+struct Stretch {
+    const char* name;
+    int32_t first;
+};
+
+// Stretches that start at the rare profiles the whole range holds, so that their batches are wild.
+const Stretch STRETCHES[] = {
+    {"AroundZero", -4096},
+    {"BottomOfTheSignedRange", INT_MIN},
+    {"DeepestSurfaceRow60", -543181513},
+    {"HighestSurfaceRowMinus12", -1004432696},
+    {"LakeEightRowsAboveTheGrid", 781030942},
+    {"LakeInRow50BelowTheGrid", 128301},
+    {"TopOfTheSignedRange", INT_MAX - PROFILE_BATCHES * LANES * 512 + 1},
+};
+
+void PrintTo(const FiguresCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Stretch& stretch, std::ostream* out) { *out << stretch.name; }
+
+class ProfileFigures : public testing::TestWithParam<std::tuple<FiguresCase, Stretch>> {};
+
+TEST_P(ProfileFigures, AreEachSeedsReliefWorkedOutAlone) {
+    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+    const unsigned figures = std::get<0>(GetParam()).figures;
+    const int32_t first = std::get<1>(GetParam()).first;
+    SeedLanes seeds = seedLanes(first);
+    ProfileLanes lanes[PROFILE_BATCHES];
+    int wrong = 0;
+    for (int64_t start = first; start + PROFILE_BATCHES * LANES - 1 <= int64_t{first} + PROFILE_BATCHES * LANES * 512 - 1;
+         start += PROFILE_BATCHES * LANES) {
+        profileLanes(seeds, figures, lanes);
+        for (int b = 0; b < PROFILE_BATCHES; b++)
+            for (int lane = 0; lane < LANES; lane++) {
+                const int32_t seed = static_cast<int32_t>(start + b * LANES + lane);
+                const ProfileLanes& got = lanes[b];
+                DrawStream draws(seed);
+                Relief relief;
+                drawRelief(draws, relief);
+                std::string where = "seed " + std::to_string(seed);
+                for (int x = 0; x < MAP_SIZE; x++)
+                    ASSERT_EQ(got.h[x][lane], relief.h[x]) << where << ", column " << x;
+                ASSERT_EQ(got.oreDraws[lane], relief.oreDraws) << where;
+                if (figures & LAKES) {
+                    ASSERT_EQ(got.lakesSeen[lane], relief.lakesSeen) << where;
+                    ASSERT_EQ(got.lakeCount[lane], relief.lakeCount) << where;
+                }
+                for (int lake = 0; lake < relief.lakeCount && (figures & LAKE_RUNS); lake++) {
+                    ASSERT_EQ(got.lakes[lane][lake].start, relief.lakes[lake].start) << where;
+                    ASSERT_EQ(got.lakes[lane][lake].end, relief.lakes[lake].end) << where;
+                }
+                if (figures & FLAT) {
+                    ASSERT_EQ(got.longestFlat[lane], relief.longestFlat) << where;
+                    ASSERT_EQ(got.deep[lane] != 0, relief.deep) << where;
+                }
+                if (figures & GRASS) {
+                    ASSERT_EQ(got.sureGrass[lane], sureGrass(relief)) << where;
+                }
+                StreamWindow after;
+                for (int i = 0; i < STREAM_LAG; i++)
+                    after[i] = got.after[i][lane];
+                DrawStream resumed(after);
+                for (int i = 0; i < 2 * STREAM_LAG; i++)
+                    if (resumed() != draws())
+                        wrong++;
+                ASSERT_EQ(wrong, 0) << where << ": the stream after the profile";
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, ProfileFigures, testing::Combine(testing::ValuesIn(FIGURE_CASES), testing::ValuesIn(STRETCHES)),
+                         [](const testing::TestParamInfo<ProfileFigures::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// 31 words: a stream's state anywhere.
+struct Window {
+    StreamWindow words;
+};
+
+Window randomWindow(std::mt19937& random) {
+    Window window;
+    for (uint32_t& word : window.words)
+        word = static_cast<uint32_t>(random());
+    return window;
+}
+
+// Every word a multiple of 4 stays so (their sums are), so every draw is even: every bedrock
+// column takes its second draw.
+Window evenDrawsWindow(std::mt19937& random) {
+    Window window = randomWindow(random);
+    for (uint32_t& word : window.words)
+        word &= ~3u;
+    return window;
+}
+
+TEST(OreLanes, ListEveryOreDrawOfEachLane) {
+    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+    std::mt19937 random(1400);
+    // None, short of a chunk, across chunks, the most a world takes; unlike lanes side by side.
+    const int COUNTS[] = {0, 1, 254, 256, 900, 1000, 1300, MAX_ORE_DRAWS};
+    for (int round = 0; round < 50; round++) {
+        OreLanes lanes;
+        for (int lane = 0; lane < LANES; lane++) {
+            Window window = round % 2 ? evenDrawsWindow(random) : randomWindow(random);
+            for (int i = 0; i < STREAM_LAG; i++)
+                lanes.before[i][lane] = window.words[i];
+            lanes.draws[lane] = COUNTS[(lane + round) % LANES];
+        }
+        oreLanes(lanes);
+        for (int lane = 0; lane < LANES; lane++) {
+            StreamWindow window;
+            for (int i = 0; i < STREAM_LAG; i++)
+                window[i] = lanes.before[i][lane];
+            DrawStream draws(window);
+            std::vector<int> expected;
+            for (int i = 0; i < lanes.draws[lane]; i++)
+                if (draws() % ORE_ODDS == 0)
+                    expected.push_back(i);
+            const OreHits& hits = lanes.hits[lane];
+            ASSERT_EQ(std::vector<int>(hits.draw, hits.draw + hits.count), expected) << "round " << round << ", lane " << lane;
+            DrawStream after(lanes.after[lane]);
+            for (int i = 0; i < 2 * STREAM_LAG; i++)
+                ASSERT_EQ(after(), draws()) << "round " << round << ", lane " << lane << ": the stream after the ore";
+        }
+    }
+}
+
+// A world's draws: a planned profile's, then a stream's from `window` on; every draw recorded.
+class ProfileThenStream {
+public:
+    ProfileThenStream(std::vector<int> profile, const Window& window) : profile(std::move(profile)), stream(window.words) {}
+    int operator()() {
+        int draw = taken.size() < profile.size() ? profile[taken.size()] : stream();
+        taken.push_back(draw);
+        return draw;
+    }
+    std::vector<int> taken;
+
+private:
+    std::vector<int> profile;
+    DrawStream stream;
+};
+
+struct Layout {
+    const char* name;
+    Profile (*profile)();
+};
+
+const Layout LAYOUTS[] = {
+    {"LevelWithoutLakes", [] { return Ground().level(21, MAP_SIZE).profile(); }},
+    {"TwoLakes", [] { return Ground().level(21, 10).level(22, 2).level(23, 10).pairs(24, 25, 28).profile(); }},
+    // Five runs of nine, each ending inside the grid: the most lakes, ten inset draws.
+    {"FiveLakes",
+     [] {
+         return Ground().level(21, 9).level(22, 1).level(23, 9).level(24, 1).level(25, 9).level(26, 1).level(27, 9)
+             .level(28, 1).level(29, 9).level(30, 1).profile();
+     }},
+    {"HighWithFewOreDraws", [] { return Ground().slope(20, 38).level(38, 31).profile(); }},
+    // Rows above the grid: the most ore draws, past seven chunks of them.
+    {"AboveTheGridWithTheMostOreDraws", [] { return Ground().slope(20, -29).level(-29, 0).profile(); }},
+};
+
+struct Sifting {
+    std::string name;
+    Profile rows;
+    Window window;
+};
+
+// The bedrock rows the generator laid in column x: row 49 always, 48 and 47 where drawn.
+int bedrockRows(const Map& map, int x) {
+    const Node* bedrock = Node::findNodeByName(BEDROCK_NODE);
+    int rows = 0;
+    while (rows < 3 && map.getNode(x, MAP_SIZE - 1 - rows) == bedrock)
+        rows++;
+    return rows;
+}
+
+TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
+    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+    registerShippedNodes();
+    std::mt19937 random(49);
+    std::vector<Sifting> cases;
+    for (const Layout& layout : LAYOUTS)
+        for (int round = 0; round < 6; round++) {
+            bool even = round % 2 == 1;
+            cases.push_back({std::string(layout.name) + (even ? ", every draw even" : ", random words") + ", round " +
+                                 std::to_string(round),
+                             layout.profile(), even ? evenDrawsWindow(random) : randomWindow(random)});
+        }
+    bool farthestSeen = false;
+    for (size_t batch = 0; batch < cases.size(); batch += LANES) {
+        SieveLanes lanes;
+        std::vector<int> expectedCount(LANES), expectedHits(LANES);
+        for (int lane = 0; lane < LANES; lane++) {
+            const Sifting& c = cases[(batch + lane) % cases.size()];
+            Plan plan;
+            plan.surface = c.rows;
+            std::vector<int> profile = script(plan);
+            profile.resize(PROFILE_DRAWS);
+            Relief relief;
+            for (int x = 0; x < MAP_SIZE; x++)
+                relief.h[x] = c.rows[x];
+            smoothProfile(relief.h);
+            for (int x = 0; x < MAP_SIZE; x++)
+                ASSERT_EQ(relief.h[x], c.rows[x]) << c.name << ": the layout changes in smoothing";
+            describeRelief(relief);
+            for (int i = 0; i < STREAM_LAG; i++)
+                lanes.before[i][lane] = c.window.words[i];
+            lanes.oreDraws[lane] = relief.oreDraws;
+            lanes.insetDraws[lane] = 2 * relief.lakeCount;
+
+            // The generator's world: the bedrock it laid tells the bedrock draws it took.
+            ProfileThenStream draws(profile, c.window);
+            Map map;
+            generateTerrain(&map, draws);
+            int bedrockDraws = 0;
+            for (int x = 0; x < MAP_SIZE; x++)
+                bedrockDraws += bedrockRows(map, x) == 1 ? 1 : 2;
+            const int countDraw = PROFILE_DRAWS + relief.oreDraws + bedrockDraws + 2 * relief.lakeCount;
+            ASSERT_LT(countDraw, static_cast<int>(draws.taken.size())) << c.name;
+            expectedCount[lane] = draws.taken[countDraw] % TREE_COUNTS;
+            expectedHits[lane] = 0;
+            for (int i = PROFILE_DRAWS; i < PROFILE_DRAWS + relief.oreDraws; i++)
+                expectedHits[lane] += draws.taken[i] % ORE_ODDS == 0;
+            farthestSeen |= bedrockDraws == 2 * MAP_SIZE && relief.lakeCount == Relief::MAX_LAKES;
+        }
+        sieveLanes(lanes, ORE_HITS | TREE_COUNT);
+        for (int lane = 0; lane < LANES; lane++) {
+            const std::string& name = cases[(batch + lane) % cases.size()].name;
+            EXPECT_EQ(lanes.treeCount[lane], expectedCount[lane]) << name;
+            EXPECT_EQ(lanes.oreHits[lane], expectedHits[lane]) << name;
+        }
+        SieveLanes treesOnly = lanes;
+        sieveLanes(treesOnly, TREE_COUNT);
+        SieveLanes oreOnly = lanes;
+        sieveLanes(oreOnly, ORE_HITS);
+        for (int lane = 0; lane < LANES; lane++) {
+            const std::string& name = cases[(batch + lane) % cases.size()].name;
+            EXPECT_EQ(treesOnly.treeCount[lane], expectedCount[lane]) << name << ", the tree count alone";
+            EXPECT_EQ(oreOnly.oreHits[lane], expectedHits[lane]) << name << ", the ore alone";
+        }
+    }
+    EXPECT_TRUE(farthestSeen) << "no case put the tree count draw as far as it can lie";
+}
+
+} // namespace
