@@ -142,10 +142,9 @@ const Search = (() => {
         messages.problem(why);
         return null;
       }
-      const read = form.read();
-      const problems = read.problems.filter(({ at }) => range || !SearchForm.RANGE_FIELDS.includes(at));
-      if (problems.length === 0) return read;
-      messages.problem(`find refuses what the form asks: ${problems.map(({ text }) => text).join("; ")}.`);
+      const read = form.read(range);
+      if (read.problems.length === 0) return read;
+      messages.problem(`find refuses what the form asks: ${read.problems.map(({ text }) => text).join("; ")}.`);
       return null;
     }
 

@@ -96,9 +96,11 @@ const SearchForm = (() => {
     ];
 
     return {
-      // The search asked for (see parse), each problem said beside its fields, those marked invalid.
-      read() {
+      // The search asked for (see parse), each problem said beside its fields, those marked
+      // invalid; without `range`, the seeds' fields are left out, and so are their problems.
+      read(range = true) {
         const read = parse((id) => byId(id).value, table, check);
+        if (!range) read.problems = read.problems.filter(({ at }) => !RANGE.some(({ field }) => field === at));
         for (const [at, fields] of places) {
           const problem = read.problems.find((p) => p.at === at);
           byId(problemId(at)).textContent = problem ? capitalised(problem.text) : "";
@@ -122,5 +124,5 @@ const SearchForm = (() => {
     };
   }
 
-  return { RANGE_FIELDS: RANGE.map(({ field }) => field), parse, fieldTexts, create };
+  return { parse, fieldTexts, create };
 })();
