@@ -13,10 +13,12 @@
 
 constexpr int LANES = 8;
 
-// The seeding words of eight consecutive seeds, lane k holding seed first + k.
+// The seeding words of eight consecutive seeds, lane k holding seed first + k; or, where `listed`
+// is set, of the seeds it points to, eight a batch.
 struct SeedLanes {
     int64_t first;
     uint32_t multiples[STREAM_LAG][LANES]; // each lane's SeedWords::multiples
+    const int32_t* listed = nullptr;
 };
 
 // The profile's figures that a search wants; profileLanes leaves the others as they were.
@@ -72,7 +74,8 @@ enum SieveStages : unsigned {
 constexpr int PROFILE_BATCHES = 2;
 
 // The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8 seeds
-// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many.
+// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many
+// (`listed` past them, where set).
 void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 // The ore draws of eight streams.
 void oreLanes(OreLanes& lanes);

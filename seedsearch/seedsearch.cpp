@@ -171,6 +171,8 @@ SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
         asksExtras |= !rowOf(order[k]).alwaysListed;
     }
     asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
+    const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
+    profileTells = firstStage == Stage::PROFILE || firstStage == Stage::LAKE_INSETS;
     for (int deep = 0; deep < 2; deep++) {
         int& known = profileDecides[deep];
         for (known = 0; known < asked && rowOf(order[known]).stage == Stage::PROFILE; known++)
@@ -285,10 +287,15 @@ void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches
 
 void SeedSearch::searchList(const int32_t* seeds, size_t count, std::vector<Match>& matches, Funnel* funnel) {
     startCounting(funnel);
-    for (size_t i = 0; i < count; i++) {
-        DrawStream draws(seeds[i]);
-        decide(seeds[i], draws, matches);
-    }
+#ifdef SEEDSEARCH_IN_LANES
+    if (inLanes && count > 0)
+        searchListInLanes(seeds, count, matches);
+    else
+#endif
+        for (size_t i = 0; i < count; i++) {
+            DrawStream draws(seeds[i]);
+            decide(seeds[i], draws, matches);
+        }
     addCounts(static_cast<int64_t>(count), funnel);
 }
 
@@ -334,8 +341,8 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;
-    OpenSeeds& open = scratch->open;
     seeds.first = first;
+    seeds.listed = nullptr;
     SeedWords seeding(first);
     for (int lane = 0; lane < LANES; lane++) {
         for (int i = 1; i < STREAM_LAG; i++)
@@ -344,38 +351,62 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
         if (seeding.seed() < last)
             seeding.next();
     }
-    // Without criteria the profile tells, every seed stays open: eight go in at a time.
-    const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
-    const bool allOpen = firstStage != Stage::PROFILE && firstStage != Stage::LAKE_INSETS;
     for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
         profileLanes(seeds, profileFigures, scratch->profile);
         for (int b = 0; b < PROFILE_BATCHES; b++) {
-            const ProfileLanes& profile = scratch->profile[b];
             const int64_t start = batches + b * LANES;
             if (start > last)
                 break;
             int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
-            if (allOpen) {
-                queueBatch(profile, static_cast<int32_t>(start), used);
-            } else {
-                for (int lane = 0; lane < used; lane++) {
-                    // The survey sees rows above the grid in row 0.
-                    int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane],
-                                                  profile.deep[lane] != 0, std::max(profile.highest[lane], 0),
-                                                  std::max(profile.lowest[lane], 0),
-                                                  profile.lakes[lane], profile.lakeCount[lane], &profile.h[0][lane],
-                                                  LANES});
-                    if (verdict == OPEN)
-                        queue(profile, static_cast<int32_t>(start + lane), lane);
-                    else
-                        count(verdict);
-                }
-            }
-            if (open.count > OpenSeeds::SLOTS - LANES)
-                finishQueue(matches);
+            int32_t laneSeeds[LANES];
+            for (int lane = 0; lane < used; lane++)
+                laneSeeds[lane] = static_cast<int32_t>(start + lane);
+            judgeBatch(scratch->profile[b], laneSeeds, used, matches);
         }
     }
     finishQueue(matches);
+}
+
+void SeedSearch::searchListInLanes(const int32_t* listed, size_t count, std::vector<Match>& matches) {
+    constexpr int AT_ONCE = PROFILE_BATCHES * LANES;
+    SeedLanes& seeds = scratch->seeds;
+    for (size_t done = 0; done < count; done += AT_ONCE) {
+        const size_t left = count - done;
+        const int32_t* batch = listed + done;
+        int32_t padded[AT_ONCE];
+        if (left < AT_ONCE) { // the lanes past the list's end run its last seed again, dropped
+            std::fill(std::copy(batch, batch + left, padded), padded + AT_ONCE, batch[left - 1]);
+            batch = padded;
+        }
+        seeds.listed = batch;
+        profileLanes(seeds, profileFigures, scratch->profile);
+        for (int b = 0; b < PROFILE_BATCHES && static_cast<size_t>(b * LANES) < left; b++) {
+            int used = static_cast<int>(std::min<size_t>(LANES, left - b * LANES));
+            judgeBatch(scratch->profile[b], batch + b * LANES, used, matches);
+        }
+    }
+    seeds.listed = nullptr;
+    finishQueue(matches);
+}
+
+// The seeds of a batch's `used` lanes (`laneSeeds`) after their profile: each dropped or queued.
+void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used, std::vector<Match>& matches) {
+    if (!profileTells) {
+        queueBatch(profile, laneSeeds, used);
+    } else {
+        for (int lane = 0; lane < used; lane++) {
+            // The survey sees rows above the grid in row 0.
+            int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0,
+                                          std::max(profile.highest[lane], 0), std::max(profile.lowest[lane], 0),
+                                          profile.lakes[lane], profile.lakeCount[lane], &profile.h[0][lane], LANES});
+            if (verdict == OPEN)
+                queue(profile, laneSeeds[lane], lane);
+            else
+                count(verdict);
+        }
+    }
+    if (scratch->open.count > OpenSeeds::SLOTS - LANES)
+        finishQueue(matches);
 }
 
 void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
@@ -399,13 +430,13 @@ void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
     }
 }
 
-void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used) {
+void SeedSearch::queueBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used) {
     OpenSeeds& open = scratch->open;
     const int slot = open.count;
     // Whole rows of eight; the slots past `used` are taken again by the next seeds.
     auto row = [&](auto& into, const auto& from) { std::memcpy(&into[slot], from, sizeof from); };
     for (int lane = 0; lane < used; lane++) {
-        open.seed[slot + lane] = first + lane;
+        open.seed[slot + lane] = laneSeeds[lane];
         open.matched[slot + lane] = false;
     }
     for (int x = 0; x < MAP_SIZE; x++)

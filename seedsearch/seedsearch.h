@@ -74,8 +74,10 @@ private:
     void decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches);
     void searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
+    void searchListInLanes(const int32_t* listed, size_t count, std::vector<Match>& matches);
+    void judgeBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used, std::vector<Match>& matches);
     void queue(const ProfileLanes& profile, int32_t seed, int lane);
-    void queueBatch(const ProfileLanes& profile, int32_t first, int used);
+    void queueBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used);
     void finishQueue(std::vector<Match>& matches);
     int siftQueue(int* order, int queued);
     void decideQueue(const int* order, int queued);
@@ -90,6 +92,8 @@ private:
     // How many of the first criteria in that order a seed is known to meet once its profile is
     // open: where no surface reaches the bedrock's rows, and where one does (a deep profile).
     int profileDecides[2];
+    // Whether the profile tells any criterion asked: else every seed goes on past it.
+    bool profileTells;
     // Whether the extra figures decide a criterion, rather than only being listed for a match.
     bool asksExtras;
     // Whether the highest or lowest surface row is asked: one seed at a time, worked out only then.

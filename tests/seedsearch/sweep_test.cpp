@@ -3,8 +3,8 @@
 // criteria of the table, on the vector path in each range and on the plain one in one of them (on
 // 1, 2 and 15 threads, with its funnel counted and without, in turns), must give exactly the
 // matches that the survey's figures meet, in seed order, and a funnel of exactly the counts those
-// figures give. A tenth as many seeds hold
-// each one seed's figures, worked out alone, to the same generation.
+// figures give; and so must a search of a list of seeds spread over the range. A tenth as many
+// seeds hold each one seed's figures, worked out alone, to the same generation.
 #include "seedsearch/drawnworld.h"
 #include "tests/seedsearch/reference.h"
 #include "tests/seedsearch/searchcriteria.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -126,10 +127,13 @@ std::string shown(const Funnel& funnel, int criteria) {
 // every range, on the plain path (several times slower) in one range of the three, in turns. From
 // one criteria to the next the funnel is counted on the one path and not on the other, and the
 // threads turn through 1, 2 and 15, so that each path meets every kind of criteria in each way.
+// Each criteria also searches a list of the range's seeds (as find --seeds does), on the vector
+// path, which seeds the lanes of a list seed by seed.
 struct SearchRun {
     Lanes lanes;
     bool funnel;
     int threads;
+    bool list = false;
 };
 
 std::vector<SearchRun> runsOf(size_t c, size_t range) {
@@ -137,7 +141,35 @@ std::vector<SearchRun> runsOf(size_t c, size_t range) {
     std::vector<SearchRun> runs = {{Lanes::VECTOR, c % 2 == 0, THREADS[c % 3]}};
     if (c % std::size(RANGES) == range)
         runs.push_back({Lanes::PLAIN, c % 2 == 1, THREADS[c / std::size(RANGES) % 3]});
+    runs.push_back({Lanes::VECTOR, c % 2 == 1, THREADS[(c + 1) % 3], true});
     return runs;
+}
+
+// The seeds of a list searched: one in LIST_EVERY of the range, at steps that change, so that
+// seed 0 and both ends of the signed range are among them where the range holds them.
+constexpr int64_t LIST_EVERY = 16;
+
+std::vector<int32_t> listOf(int64_t first, int64_t last) {
+    std::vector<int32_t> seeds;
+    for (int64_t seed = first, step = 1; seed <= last; seed += step, step = step % (2 * LIST_EVERY - 1) + 1)
+        seeds.push_back(static_cast<int32_t>(seed));
+    if (first <= 0 && 0 <= last && !std::binary_search(seeds.begin(), seeds.end(), 0))
+        seeds.insert(std::lower_bound(seeds.begin(), seeds.end(), 0), 0);
+    if (seeds.back() != last)
+        seeds.push_back(static_cast<int32_t>(last));
+    return seeds;
+}
+
+// What `expected` gives of the listed seeds alone.
+Expected listedOf(const Criteria& criteria, int64_t first, const std::vector<Figures>& generated,
+                  const std::vector<int32_t>& listed) {
+    std::vector<Figures> figures;
+    for (int32_t seed : listed)
+        figures.push_back(generated[seed - first]);
+    Expected expected = expectedOf(criteria, 0, figures);
+    for (Match& match : expected.matches)
+        match.seed = listed[match.seed];
+    return expected;
 }
 
 class Sweep : public testing::TestWithParam<SweepRange> {};
@@ -147,23 +179,29 @@ TEST_P(Sweep, EveryCriteriaOnEveryPathFindsTheMatchesAndTheFunnelOfFullGeneratio
     const int64_t seeds = sweepSeeds(FULL_SWEEP);
     const int64_t first = GetParam().first(seeds), last = first + seeds - 1;
     const std::vector<Figures> generated = referenceFigures(first, last);
+    const std::vector<int32_t> listed = listOf(first, last);
     for (size_t c = 0; c < std::size(SEARCH_CRITERIA); c++) {
         const NamedCriteria& named = SEARCH_CRITERIA[c];
-        const Expected expected = expectedOf(named.criteria, first, generated);
-        ASSERT_FALSE(expected.matches.empty()) << named.name << ": the case must match some worlds";
+        const Expected whole = expectedOf(named.criteria, first, generated);
+        const Expected ofList = listedOf(named.criteria, first, generated, listed);
+        ASSERT_FALSE(whole.matches.empty()) << named.name << ": the case must match some worlds";
         if (named.criteria.any()) {
-            ASSERT_LT(expected.matches.size(), static_cast<size_t>(seeds)) << named.name << ": the case must miss some worlds";
+            ASSERT_LT(whole.matches.size(), static_cast<size_t>(seeds)) << named.name << ": the case must miss some worlds";
         }
         for (const SearchRun& run : runsOf(c, GetParam().number)) {
             const int threads = run.threads;
             SearchPlan plan{first, last, named.criteria, threads, 0, run.lanes};
             plan.funnel = run.funnel;
+            if (run.list)
+                plan.listed = &listed;
+            const Expected& expected = run.list ? ofList : whole;
             std::vector<Match> found;
             SearchOutcome outcome = search(
                 plan, [&](const Match& match) { found.push_back(match); }, [](int64_t) { return true; },
                 std::chrono::milliseconds(50));
             std::string where = std::string(named.name) + ", " + (run.lanes == Lanes::VECTOR ? "vector" : "plain") +
-                                " path, " + std::to_string(threads) + " threads" + (run.funnel ? ", with the funnel" : "");
+                                " path, " + std::to_string(threads) + " threads" + (run.funnel ? ", with the funnel" : "") +
+                                (run.list ? ", a list of seeds" : "");
             EXPECT_EQ(outcome.end, SearchOutcome::COMPLETE) << where;
             EXPECT_EQ(outcome.last, last) << where;
             EXPECT_EQ(firstDifference(expected.matches, found), "") << where;
