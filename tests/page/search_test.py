@@ -152,17 +152,22 @@ def stopped_search(browser, criteria):
 
 @pt.case("search.stopped-and-continued-keeps-every-match-once")
 def stop_and_continue(context):
+    """The matches and the funnel of a search stopped are find's up to the seed it reached, and,
+    continued, find's over the whole range: every seed counted once."""
     criteria = ["--lakes", "3", "--trees", "4"]
     browser = open_with_workers(context, 2)
     options, reached, said = stopped_search(browser, criteria)
-    before = found(context, criteria + ["--from", "0", "--to", str(reached)])
+    up_to = criteria + ["--from", "0", "--to", str(reached)]
+    before = found(context, up_to)
     same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
     pt.equal(said, before.count(b"\n"), "the matches said")
+    pt.equal(page_funnel(browser), find_funnel(context, up_to), "the funnel after the stop")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     whole = found(context, options)
     same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
     pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
+    pt.equal(page_funnel(browser), find_funnel(context, options), "the funnel of the stopped search continued")
 
 
 def continuable(browser):
