@@ -3,7 +3,7 @@
 // name of its member in info --json (data-figure), or of the search's criterion it reads
 // (largest_lake, lake_in, tree_in). Where the world opened from a search that asked for a lake or
 // a trunk in some columns, the panel says which one the search found there.
-// Uses: nothing else of the page.
+// Uses: World.
 "use strict";
 
 const Figures = (() => {
@@ -35,10 +35,9 @@ const Figures = (() => {
 
   const spanText = ([first, last]) => (first === last ? `column ${first}` : `columns ${first} to ${last}`);
 
-  function largestText(lakes) {
-    if (lakes.length === 0) return "none";
-    const at = lakes.reduce((best, lake, i) => (lake.cells > lakes[best].cells ? i : best), 0);
-    return `${counted(lakes[at].cells, "cell", "cells")}, lake ${at + 1}`;
+  function largestText(world) {
+    const number = World.largestLake(world);
+    return number ? `${counted(world.figures.lakes[number - 1].cells, "cell", "cells")}, lake ${number}` : "none";
   }
 
   // The rows of the places asked ({ lake_in, tree_in }: [first, last] columns each, or absent).
@@ -61,7 +60,8 @@ const Figures = (() => {
   function create(element) {
     return {
       // The figures of `world`, with the places a search asked for.
-      show({ figures: f }, places = {}) {
+      show(world, places = {}) {
+        const f = world.figures;
         element.replaceChildren(
           ...row("Surface", "surface", surfaceText(f.surface)),
           ...row("Longest flat", "longest_flat",
@@ -69,7 +69,7 @@ const Figures = (() => {
           ...row("Ore", "ore", String(f.ore)),
           ...row("Lakes", "lakes", String(f.lakes.length), f.lakes.map((lake) =>
             `columns ${lake.left} to ${lake.right}, top row ${lake.top}, ${counted(lake.cells, "cell", "cells")}`)),
-          ...row("Largest lake", "largest_lake", largestText(f.lakes)),
+          ...row("Largest lake", "largest_lake", largestText(world)),
           ...row("Trees", "trees", String(f.trees.length), f.trees.map((tree) =>
             `column ${tree.column}, ground row ${tree.ground}`)),
           ...placeRows(f, places),

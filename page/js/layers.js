@@ -94,16 +94,6 @@ const Layers = (() => {
     });
   }
 
-  // The number of the largest lake (its index in the figures' lakes, plus one; the first of the
-  // largest), or 0 with none.
-  function largestLake(world) {
-    let largest = 0;
-    world.figures.lakes.forEach((lake, at) => {
-      if (!largest || lake.cells > world.figures.lakes[largest - 1].cells) largest = at + 1;
-    });
-    return largest;
-  }
-
   // Each kind's drawing, over one world; `places` are the columns asked, [first, last] each.
   const DRAW = {
     lakes(context, cellBox, line, world) {
@@ -134,7 +124,7 @@ const Layers = (() => {
       }
     },
     largest(context, cellBox, line, world) {
-      const number = largestLake(world);
+      const number = World.largestLake(world);
       if (!number) return;
       for (let x = 0; x < SIZE; x++) {
         for (let y = 0; y < SIZE; y++) {
@@ -226,5 +216,5 @@ const Layers = (() => {
     };
   }
 
-  return { NAMES, FOR_CRITERION, largestLake, create };
+  return { NAMES, FOR_CRITERION, create };
 })();
