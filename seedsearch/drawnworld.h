@@ -116,9 +116,10 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
     }
 }
 
-// The stages after the ore: bedrock, the lakes' insets and the trees; `hits` are the ore stage's.
+// The stages after the ore draws: bedrock, the lakes' insets and the trees, with every figure
+// they give but the ore's, which needs the ore stage's hits (oreSeen).
 template <class Draws>
-DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
+DrawnWorld drawAfterOre(Draws& draws, const Relief& relief) {
     DrawnWorld world{};
     Bedrock& bedrock = world.bedrock;
     drawBedrock(draws, bedrock);
@@ -127,9 +128,16 @@ DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) 
         world.insets[lake].right = draws() % 2;
     }
     world.figures.lakes = relief.lakesSeen;
-    world.figures.ore = oreSeen(relief, hits, bedrock);
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
     drawTrees(draws, relief, grassColumns(relief, bedrock), world);
+    return world;
+}
+
+// The same with the ore's figure; `hits` are the ore stage's.
+template <class Draws>
+DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
+    DrawnWorld world = drawAfterOre(draws, relief);
+    world.figures.ore = oreSeen(relief, hits, world.bedrock);
     return world;
 }
 

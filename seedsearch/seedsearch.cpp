@@ -36,7 +36,10 @@ unsigned profileFiguresFor(const Criteria& criteria) {
                             ? unsigned{LAKES | LAKE_RUNS}
                             : 0u);
     bool drops = asks(criteria, Criterion::ORE) || asks(criteria, Criterion::HIGHEST);
-    return figures == 0 && !drops ? WHOLE_RELIEF : figures;
+    // The lakes' runs come only with the whole relief, which the exact stages take from the lanes;
+    // so does a trunk's place, which the exact stages decide for most seeds.
+    bool whole = (figures == 0 && !drops) || (figures & LAKE_RUNS) || asks(criteria, Criterion::TREE_IN);
+    return whole ? WHOLE_RELIEF : figures;
 }
 
 // The sieve on a copy of the stream, which the exact stages then take from the profile on.
@@ -249,10 +252,43 @@ int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& h
         }
         return verdict;
     }
-    DrawnWorld world = finishWorld(draws, relief, hits);
+    DrawnWorld world = drawAfterOre(draws, relief);
+    // Not counted, any criterion missed drops the seed: first those the trees tell, before the ore
+    // seen and the rest of the figures are worked out.
+    if (!counting) {
+        int missed = missedBeforeOre(relief, world);
+        if (missed >= 0)
+            return missed;
+    }
+    world.figures.ore = oreSeen(relief, hits, world.bedrock);
     int verdict = finalVerdict(relief, world);
     figures = world.figures;
     return verdict;
+}
+
+int SeedSearch::missedBeforeOre(const Relief& relief, const DrawnWorld& world) const {
+    for (int k = 0; k < asked; k++) {
+        const Span wanted = *criteria[order[k]];
+        bool met = true;
+        switch (order[k]) {
+        case Criterion::TREES:
+            met = wanted.contains(world.figures.trees);
+            break;
+        case Criterion::FLAT:
+            met = wanted.contains(world.figures.longestFlat);
+            break;
+        case Criterion::TREE_IN: // a trunk on the grid: its grass below row 0
+            met = false;
+            for (int t = 0; t < world.treesPlanted && !met; t++)
+                met = relief.h[world.treeColumns[t]] >= 1 && wanted.contains(world.treeColumns[t]);
+            break;
+        default:
+            break;
+        }
+        if (!met)
+            return k;
+    }
+    return OPEN;
 }
 
 void SeedSearch::count(int verdict) {

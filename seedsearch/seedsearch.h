@@ -68,6 +68,9 @@ private:
     // The stages after the ore, from `draws` just past it, for a seed whose `trees` the sieve may
     // have told: its verdict, and its `figures` (complete for a match).
     int exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const;
+    // The first criterion asked that the stages after the ore tell missed before the ore seen and
+    // the rest of the figures are worked out; OPEN where none does.
+    int missedBeforeOre(const Relief& relief, const DrawnWorld& world) const;
     void count(int verdict);
     void startCounting(Funnel* funnel);
     void addCounts(int64_t seeds, Funnel* funnel) const;

@@ -75,7 +75,18 @@ const StopCase STOPS[] = {
     // Every seed a match: a resume that skipped or repeated a single seed shows in its output.
     {"EveryWorldIntoAFile", SIGTERM, 143, {}, "found.txt"},
     {"EveryWorldOnStandardOutput", SIGINT, 130, {"--json"}, nullptr},
+    // The checkpoint keeps the counts so far: the resumed search's funnel is the whole search's.
+    {"SigtermCountingTheFunnel", SIGTERM, 143, {"--lakes", "2", "--funnel"}, "found.txt"},
 };
+
+// The funnel's lines of a log.
+std::string funnelOf(const std::string& log) {
+    std::string lines;
+    for (const std::string& line : linesOf(log))
+        if (line.find("Funnel of the ") != std::string::npos || line.find(" seeds reached it, ") != std::string::npos)
+            lines += line + "\n";
+    return lines;
+}
 
 // The seeds of match lines in order.
 std::vector<int64_t> seedsOf(const std::string& lines) {
@@ -141,6 +152,10 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     ASSERT_EQ(never.exitCode, 0) << never.err;
     ASSERT_FALSE(never.out.empty());
     EXPECT_EQ(results, never.out);
+    EXPECT_EQ(funnelOf(resumed.err), funnelOf(never.err));
+    if (std::find(c.options.begin(), c.options.end(), "--funnel") != c.options.end()) {
+        EXPECT_NE(funnelOf(never.err), "") << never.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedSearch, testing::ValuesIn(STOPS),

@@ -240,6 +240,193 @@ TEST(Find, ShardsPrintTheLinesOfTheWholeRange) {
     }
 }
 
+// --- find --seeds: a search of an earlier search's results ------------------------------------
+
+bool fewLakes(const Figures& f) { return f.lakes >= 1 && f.lakes <= 2; }
+bool someTrees(const Figures& f) { return f.trees >= 2 && f.trees <= 3; }
+
+// The funnel's counts as find logs them, from the figures of `seeds`: --lakes 1..2 (where asked),
+// then --trees 2..3.
+std::string funnelOf(const std::vector<int64_t>& seeds, bool ofLakes) {
+    const int64_t searched = static_cast<int64_t>(seeds.size());
+    int64_t lakes = 0, both = 0;
+    for (int64_t seed : seeds) {
+        const Figures& f = generated().at(seed);
+        bool reached = !ofLakes || fewLakes(f);
+        lakes += reached;
+        both += reached && someTrees(f);
+    }
+    std::string lines = "Funnel of the " + std::to_string(searched) + " seeds searched";
+    if (ofLakes)
+        lines += "|--lakes 1..2: " + std::to_string(searched) + " seeds reached it, " + std::to_string(lakes) + " let through";
+    return lines + "|--trees 2..3: " + std::to_string(lakes) + " seeds reached it, " + std::to_string(both) + " let through";
+}
+
+// Whether the log holds each |-separated piece.
+void expectLogged(const std::string& log, const std::string& pieces, const std::string& what) {
+    std::stringstream each(pieces);
+    for (std::string piece; std::getline(each, piece, '|');)
+        EXPECT_NE(log.find(piece), std::string::npos) << what << ": " << piece << "\n" << log;
+}
+
+// A list of seeds in one of the forms --seeds reads, and the seeds it lists in seed order.
+struct SeedList {
+    const char* name;
+    std::function<std::string(const GameDir&)> write; // the list's text
+    std::vector<int64_t> seeds;
+    bool standardInput = false;
+};
+
+std::vector<int64_t> seedsWhere(const std::function<bool(const Figures&)>& wanted, int64_t from = FROM, int64_t to = TO) {
+    std::vector<int64_t> seeds;
+    for (int64_t seed = from; seed <= to; seed++)
+        if (wanted(generated().at(seed)))
+            seeds.push_back(seed);
+    return seeds;
+}
+
+// Every third seed down from the top, in seed order.
+std::vector<int64_t> everyThird() {
+    std::vector<int64_t> seeds;
+    for (int64_t seed = TO; seed >= FROM; seed -= 3)
+        seeds.insert(seeds.begin(), seed);
+    return seeds;
+}
+
+// The same from the top down, then two of them again: the list is put in seed order, each once.
+std::string plainSeeds() {
+    std::vector<int64_t> seeds = everyThird();
+    std::string text;
+    for (auto seed = seeds.rbegin(); seed != seeds.rend(); ++seed)
+        text += std::to_string(*seed) + "\n";
+    return text + std::to_string(seeds.back()) + "\n" + std::to_string(seeds.front()) + "\n";
+}
+
+// The first line where two outputs differ, or "" where they are the same.
+std::string firstDifference(const std::string& expected, const std::string& got) {
+    std::vector<std::string> want = linesOf(expected), have = linesOf(got);
+    for (size_t i = 0; i < want.size() || i < have.size(); i++)
+        if (i >= want.size() || i >= have.size() || want[i] != have[i])
+            return "line " + std::to_string(i + 1) + ": expected " + (i < want.size() ? want[i] : "nothing") +
+                   ", got " + (i < have.size() ? have[i] : "nothing");
+    return expected == got ? "" : "the same lines, but not the same text";
+}
+
+const SeedList SEED_LISTS[] = {
+    {"TextOutput", [](const GameDir& d) { return find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2"}).out; },
+     seedsWhere(fewLakes)},
+    {"JsonOutput",
+     [](const GameDir& d) { return find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2", "--json"}).out; },
+     seedsWhere(fewLakes)},
+    // Shard lines are passed over.
+    {"ShardOutputs",
+     [](const GameDir& d) {
+         std::string text;
+         for (const char* shard : {"1/2", "0/2"})
+             text += find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2", "--shard", shard}).out;
+         return text;
+     },
+     seedsWhere(fewLakes)},
+    {"PlainSeeds", [](const GameDir&) { return plainSeeds(); }, everyThird()},
+    {"StandardInput", [](const GameDir&) { return plainSeeds(); }, everyThird(), true},
+};
+
+class FindSeeds : public testing::TestWithParam<SeedList> {};
+
+// The list searched again under more criteria gives what a search of the range under them all
+// gives of the listed seeds, and its funnel counts the listed seeds.
+TEST_P(FindSeeds, PrintsTheMatchesAmongTheListedSeedsWithTheirFunnel) {
+    const SeedList& c = GetParam();
+    GameDir dir;
+    dir.write("list.txt", c.write(dir));
+    for (bool json : {false, true}) {
+        std::vector<std::string> args = {"find", "--seeds", c.standardInput ? "-" : "list.txt", "--trees", "2..3", "--funnel", "-j", "3"};
+        if (json)
+            args.push_back("--json");
+        Outcome outcome;
+        if (c.standardInput) {
+            std::string line = std::string(WORLDTOOL);
+            for (const std::string& arg : args)
+                line += " " + arg;
+            outcome = run(Command({"/bin/sh", "-c", line + " < list.txt"}, dir.path()));
+        } else {
+            outcome = worldtool(dir, args);
+        }
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::string lines;
+        for (int64_t seed : c.seeds)
+            if (someTrees(generated().at(seed)))
+                lines += json ? jsonLine(seed, generated().at(seed)) : textLine(seed, generated().at(seed));
+        EXPECT_EQ(firstDifference(lines, outcome.out), "") << (json ? "JSON" : "text");
+        expectLogged(outcome.err, funnelOf(c.seeds, false), c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FindSeeds, testing::ValuesIn(SEED_LISTS),
+                         [](const testing::TestParamInfo<SeedList>& info) { return info.param.name; });
+
+struct BadList {
+    const char* name;
+    std::string text;
+    int line; // the line refused
+};
+
+const BadList BAD_LISTS[] = {
+    {"NotANumber", "12\n13\nseven\n", 3},
+    {"ANumberWithMore", "12abc\n", 1},
+    {"AnEmptyLine", "12\n\n13\n", 2},
+    {"ALeadingSpace", "12\n 13\n", 2},
+    {"APlusSign", "+12\n", 1},
+    {"PastTheSignedRange", "2147483648\n", 1},
+    {"BelowTheSignedRange", "-2147483649\n", 1},
+    {"AMatchLineCutShort", "seed 12: lakes 1, trees\n", 1},
+    {"AJsonLineWithoutItsFigures", "{\"seed\":12}\n", 1},
+    {"ACarriageReturn", "12\r\n", 1},
+};
+
+class FindSeedsRefuses : public testing::TestWithParam<BadList> {};
+
+TEST_P(FindSeedsRefuses, TheFileAndLineBeforePrintingAnything) {
+    const BadList& c = GetParam();
+    GameDir dir;
+    dir.write("list.txt", c.text);
+    Outcome outcome = find(dir, {"--seeds", "list.txt", "-o", "out.txt"});
+    EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(dir.exists("out.txt"));
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("find: list.txt:" + std::to_string(c.line) + ": "), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FindSeedsRefuses, testing::ValuesIn(BAD_LISTS),
+                         [](const testing::TestParamInfo<BadList>& info) { return info.param.name; });
+
+// --- find --funnel ------------------------------------------------------------------------------
+
+std::vector<int64_t> seedsFrom(int64_t from, int64_t to) { return seedsWhere([](const Figures&) { return true; }, from, to); }
+
+// Exact whatever the threads, and the sum of the shards' funnels once merged.
+TEST(FindFunnel, CountsWhatFullGenerationCountsOnAnyThreadsAndOverMergedShards) {
+    GameDir dir;
+    const std::vector<std::string> criteria = {"--lakes", "1..2", "--trees", "2..3", "--funnel"};
+    const std::string counts = funnelOf(seedsFrom(FROM, TO), true);
+    for (const char* threads : {"1", "15"}) {
+        Outcome outcome = find(dir, range(FROM, TO) + criteria + std::vector<std::string>{"-j", threads});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        expectLogged(outcome.err, counts, std::string(threads) + " threads");
+    }
+    std::vector<std::string> shards = {"merge"};
+    for (const char* shard : {"0/3", "1/3", "2/3"}) {
+        std::string file = "shard-" + std::string(1, shard[0]) + ".txt";
+        ASSERT_EQ(find(dir, range(FROM, TO) + criteria + std::vector<std::string>{"--shard", shard, "-o", file}).exitCode, 0);
+        shards.push_back(file);
+    }
+    Outcome merged = worldtool(dir, shards);
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(firstDifference(expected([](const Figures& f) { return fewLakes(f) && someTrees(f); }, false), merged.out), "");
+    expectLogged(merged.err, counts, "merged");
+}
+
 TEST(Find, TheEndsOfTheSignedRangeNeitherOverflowNorStop) {
     struct Case {
         int64_t from, to;
