@@ -49,9 +49,10 @@ const SearchForm = (() => {
     return [first === low && last !== high ? "" : String(first), last === high ? "" : String(last)];
   }
 
-  function input(id, placeholder, label) {
+  function input(id, placeholder, label, problem) {
     const field = document.createElement("input");
     field.id = id;
+    field.setAttribute("aria-describedby", problem);
     field.inputMode = "numeric";
     field.autocomplete = "off";
     field.size = 5;
@@ -69,7 +70,8 @@ const SearchForm = (() => {
     name.title = row.option;
     const fields = ENDS.map((end, at) => {
       const label = document.createElement("label");
-      label.append(end, input(fieldId(row, end), String(row.reach[at]), `${capitalised(row.help)}, ${end}`));
+      label.append(end, input(fieldId(row, end), String(row.reach[at]), `${capitalised(row.help)}, ${end}`,
+        problemId(rowId(row))));
       return label;
     });
     const problem = document.createElement("span");

@@ -237,8 +237,9 @@ def form_refuses(context):
         else:
             pt.equal(beside, find_refusal(context, refused), f"beside {row} for {fields}")
         pt.check(beside[1:] in browser.text("search-messages"), f"the messages {browser.text('search-messages')!r}")
-        pt.equal(browser.run("return document.querySelectorAll('#search-form [aria-invalid=\"true\"]').length") > 0, True,
-                 f"the fields of {row} marked")
+        described = browser.run("return [...document.querySelectorAll('#search-form [aria-invalid=\"true\"]')].map((field) =>"
+                                " document.getElementById(field.getAttribute('aria-describedby')).textContent)")
+        pt.check(described and all(text == beside for text in described), f"what the fields marked are described by: {described}")
         pt.equal(browser.run("return document.getElementById('gallery').children.length"), 0, "no matches listed")
         pt.equal(browser.element("search-progress").is_displayed(), False, "no search begun")
 
