@@ -239,8 +239,15 @@ int SeedSearch::finalVerdict(const Relief& relief, DrawnWorld& world) const {
     return verdict;
 }
 
+// Where the sieve told the trees, they meet the criteria: only the ore (and a flat that bedrock
+// decides) may still drop the seed, which the bedrock alone tells, without the tree draws. Without
+// the ore asked, such a seed is a match but for a deep flat, and takes the whole stages at once.
+bool SeedSearch::decidesOnBedrock(int trees) const {
+    return trees != Sifted::NOT_TOLD && !asksExtras && criteria[Criterion::ORE].has_value();
+}
+
 int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const {
-    if (trees != Sifted::NOT_TOLD && !asksExtras) {
+    if (decidesOnBedrock(trees)) {
         DrawStream again = draws;
         figures = finishFigures(draws, relief, hits, trees);
         int verdict = criteria.firstUnmet(figures);
@@ -567,7 +574,7 @@ void SeedSearch::decideQueue(const int* order, int queued) {
                 relief.h[x] = open.h[x][slot];
             DrawStream draws(ore.after[lane]);
             const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
-            if (trees != Sifted::NOT_TOLD && !asksExtras) { // only the bedrock is left to draw
+            if (decidesOnBedrock(trees)) { // only the bedrock is left to draw
                 relief.lakesSeen = open.lakesSeen[slot];
             } else if (reliefInLanes) {
                 relief.oreDraws = open.oreDraws[slot];

@@ -67,6 +67,7 @@ private:
     int finalVerdict(const Relief& relief, DrawnWorld& world) const;
     // The stages after the ore, from `draws` just past it, for a seed whose `trees` the sieve may
     // have told: its verdict, and its `figures` (complete for a match).
+    bool decidesOnBedrock(int trees) const;
     int exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const;
     // The first criterion asked that the stages after the ore tell missed before the ore seen and
     // the rest of the figures are worked out; OPEN where none does.

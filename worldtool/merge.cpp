@@ -32,7 +32,9 @@ const char* const HELP =
     "the same form (text or JSON Lines), and together they hold every shard once; every match\n"
     "line lies in its shard, in order, meets the criteria and gives its seed's own figures. Each\n"
     "problem is an ERROR line naming the file (and the line) or the missing and doubled shards,\n"
-    "and nothing is printed.\n\n"
+    "and nothing is printed. The shards of a search of a list (find --seeds) are merged alike.\n"
+    "Where the shards counted their funnel (find --funnel), merge logs the whole search's, the\n"
+    "shards' added up, as find logs its own.\n\n"
     "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n";
 
 const std::vector<ExitStatus> EXIT_STATUSES = {

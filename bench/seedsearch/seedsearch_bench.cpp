@@ -155,6 +155,7 @@ void listAgainstRange(benchmark::State& state, const char* options, int every) {
 // Few matches where the criterion allows it; every --trees N matches about a fifth of the worlds.
 // A range beside the single value it starts from.
 FIND_CASE(lakes_4, Lanes::VECTOR, 150, "--lakes 4");
+FIND_CASE(lakes_2, Lanes::VECTOR, 150, "--lakes 2");
 FIND_CASE(lakes_2_to_4, Lanes::VECTOR, 150, "--lakes 2..4");
 FIND_CASE(longest_flat_30, Lanes::VECTOR, 150, "--longest-flat 30");
 FIND_CASE(flat_20_to_35, Lanes::VECTOR, 150, "--flat 20..35");
@@ -165,6 +166,7 @@ FIND_CASE(lake_in_20_to_30, Lanes::VECTOR, 150, "--lake-in 20..30");
 FIND_CASE(lakes_2_trees_4, Lanes::VECTOR, 150, "--lakes 2 --trees 4");
 FIND_CASE(trees_4, Lanes::VECTOR, 25, "--trees 4");
 FIND_CASE(trees_up_to_1, Lanes::VECTOR, 25, "--trees ..1");
+FIND_CASE(tree_in_25, Lanes::VECTOR, 25, "--tree-in 25");
 FIND_CASE(tree_in_up_to_2, Lanes::VECTOR, 25, "--tree-in ..2");
 FIND_CASE(min_ore_25, Lanes::VECTOR, 60, "--min-ore 25");
 FIND_CASE(ore_22_to_25, Lanes::VECTOR, 60, "--ore 22..25");

@@ -1,8 +1,8 @@
 // The seed search's WebAssembly SIMD128 lanes held to the native search outside the browser: the
 // test module (wasmsearch.cpp, built with em++ from the seed search's own sources as the world
-// page's module is) searches runs of seeds under every criteria of the table, on its lanes and on
-// its plain path, under node (wasmsearch.js); each list of matches must be byte for byte the one
-// the native search makes, on AVX2 and on the plain path.
+// page's module is) searches runs of seeds under every criteria of the table, on its lanes, on its
+// plain path and as a list of the run's seeds, under node (wasmsearch.js); each list of matches
+// must be byte for byte the one the native search makes, on AVX2 and on the plain path.
 #include "tests/seedsearch/reference.h"
 #include "tests/seedsearch/searchcriteria.h"
 #include "tests/support/gamedir.h"
@@ -106,7 +106,7 @@ TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
         } else if (run.seeds == LONG_RUN) {
             EXPECT_NE(vector, "") << c.name << ": the case must match some worlds";
         }
-        for (const char* path : {"lanes", "plain"})
+        for (const char* path : {"lanes", "plain", "list"})
             EXPECT_EQ(firstDifferentLine(vector, readFile(out / (std::to_string(i) + "." + path))), "")
                 << c.name << ", the module's " << path << " path";
     }

@@ -1,17 +1,18 @@
 // Runs the seed search's test module (wasmsearch.cpp) under node, outside any browser:
 //   node wasmsearch.js MODULE.wasm DIR FIRST LAST CRITERIA...
 // searches the seeds from FIRST to LAST under each CRITERIA (find's JSON of them, as a shard line
-// gives it: {"lakes":2,"min_ore":10}) on the module's lanes and on its plain path, and writes the
-// match lines of criteria number N, byte for byte as the module made them, to DIR/N.lanes and
-// DIR/N.plain.
+// gives it: {"lakes":2,"min_ore":10}) on the module's lanes, on its plain path and as a list of
+// those seeds, and writes the match lines of criteria number N, byte for byte as the module made
+// them, to DIR/N.lanes, DIR/N.plain and DIR/N.list.
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 
 const PATHS = [
-  { suffix: ".lanes", inLanes: 1 },
-  { suffix: ".plain", inLanes: 0 },
+  { suffix: ".lanes", path: 1 },
+  { suffix: ".plain", path: 0 },
+  { suffix: ".list", path: 2 },
 ];
 
 function fail(message) {
@@ -36,9 +37,9 @@ if (api.vectorLanes() !== 1) fail("the module was built without its SIMD128 lane
 
 criteria.forEach((text, number) => {
   const bytes = new TextEncoder().encode(text);
-  for (const { suffix, inLanes } of PATHS) {
+  for (const { suffix, path: searchPath } of PATHS) {
     new Uint8Array(api.memory.buffer, api.inputBuffer(bytes.length), bytes.length).set(bytes);
-    const size = api.searchSeeds(Number(first), Number(last), inLanes);
+    const size = api.searchSeeds(Number(first), Number(last), searchPath);
     if (size < 0) fail(`not criteria: ${text}`);
     // The memory may have grown during the call, which replaces its buffer: the view is made after.
     const lines = new Uint8Array(api.memory.buffer, api.outputText(), size);
