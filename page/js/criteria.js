@@ -81,5 +81,5 @@ const Criteria = (() => {
     return found && found.slice(1);
   }
 
-  return { valuesText, fieldsText, json, fromObject, params, fromParams, valuesOf };
+  return { fieldsText, json, fromObject, params, fromParams, valuesOf };
 })();

@@ -36,5 +36,5 @@ const Funnel = (() => {
     };
   }
 
-  return { lines, create };
+  return { create };
 })();
