@@ -86,7 +86,7 @@ std::optional<CheckpointHead> readCheckpointHead(std::string_view text) {
     std::optional<int64_t> next = number<int64_t>(lines.value("next"));
     if (!search || !next)
         return std::nullopt;
-    Checkpoint read{std::string(*search), *next, {}, false};
+    Checkpoint read{std::string(*search), *next, {}, false, {}};
     if (*header == HEADER_BEFORE) {
         // Written again to be compared, as the other lines are: "next 05" is no checkpoint's.
         std::string start = std::string(HEADER_BEFORE) + "\nsearch " + read.search + "\nnext " + std::to_string(read.next) + "\n";
