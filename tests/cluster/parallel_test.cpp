@@ -13,6 +13,8 @@
 #include <csignal>
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 constexpr int SHARDS = 16;
@@ -85,3 +87,5 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+namespace qm {
+
 std::string readmeRecipe(const std::string& heading, int index,
                          const std::vector<std::pair<std::string, std::string>>& changes) {
     std::istringstream readme(readFile(README));
@@ -107,3 +109,5 @@ int usableCores() {
     cpu_set_t cores;
     return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
 }
+
+}  // namespace qm

@@ -10,6 +10,8 @@
 // The `index`-th fenced code block under the README heading `heading` (the whole heading line,
 // "### GNU parallel"), each `from` replaced by its `to`. A `from` the block lacks fails the test:
 // the recipe changed, and the test must follow it.
+namespace qm {
+
 std::string readmeRecipe(const std::string& heading, int index,
                          const std::vector<std::pair<std::string, std::string>>& changes);
 
@@ -23,3 +25,5 @@ pid_t onceSearching(const std::vector<std::string>& words, const std::string& di
 
 // The processors this process may run on.
 int usableCores();
+
+}  // namespace qm

@@ -14,6 +14,8 @@
 #include <regex>
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 const std::string HEADING = "### Slurm";
@@ -239,3 +241,5 @@ TEST(SlurmRecipe, ASubmissionThatSlurmRefusesStopsTheLinesBeforeTheArraysAfterIt
 }
 
 } // namespace
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 #include <vector>
 
 // Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
+namespace qm {
+
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env = {});
 
 // Whether the process is stopped (by SIGSTOP, as the fault shim's STOP does), as /proc tells.
@@ -46,3 +48,5 @@ struct ShardOfSearch {
 // The line that ends the shard's output, written here as the README documents it: each criterion
 // in JSON by its option's name ("--min-ore" as "min_ore"), a plain N as a number, a range as text.
 std::string documentedShardLine(const ShardOfSearch& shard);
+
+}  // namespace qm
