@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <sstream>
 
@@ -168,8 +169,7 @@ TEST(SlurmRecipe, FourThousandShardsRunInArraysWithinTheDefaultLimitsAndTheMissi
 TEST(SlurmRecipe, AShardCancelledMidRunIsSubmittedAgainAndResumesFromItsCheckpoint) {
     constexpr int SHARDS = 4;
     constexpr int CANCELLED = SHARDS - 1; // the last to start when the node has fewer cores than shards
-    // Long enough to outlast the state query and scancel, whose replies take a good part of a
-    // second on a loaded machine.
+    // Long enough for the cancelled shard to be found searching; it is then held until cancelled.
     constexpr double SHARD_SECONDS = 3.0;
     constexpr double SEARCHED_SECONDS = 0.2; // its search's time before it is cancelled
     SlurmCluster cluster(usableCores());
@@ -189,10 +189,12 @@ TEST(SlurmRecipe, AShardCancelledMidRunIsSubmittedAgainAndResumesFromItsCheckpoi
 
     ASSERT_TRUE(waitUntil([&] { return dir.exists(cancelled + ".checkpoint"); }, START_SECONDS))
         << "shard " << CANCELLED << " never started\n" << cluster.logs();
-    ASSERT_NE(onceSearching({"--shard", std::to_string(CANCELLED) + "/" + std::to_string(SHARDS)}, dir.path(),
-                            SEARCHED_SECONDS),
-              0)
-        << "shard " << CANCELLED << " ended before it could be cancelled";
+    pid_t shard = onceSearching({"--shard", std::to_string(CANCELLED) + "/" + std::to_string(SHARDS)}, dir.path(),
+                                SEARCHED_SECONDS);
+    ASSERT_NE(shard, 0) << "shard " << CANCELLED << " ended before it could be cancelled";
+    // Held where it is until the cancel reaches it (the node continues a stopped task before it
+    // signals it), however long the cluster takes to answer on a loaded machine.
+    ASSERT_EQ(kill(shard, SIGSTOP), 0);
     ASSERT_EQ(cluster.jobState(task), "RUNNING") << "the shard must still run when it is cancelled";
     Outcome cancel = cluster.client({"/usr/bin/scancel", task});
     ASSERT_EQ(cancel.exitCode, 0) << cancel.err;
