@@ -43,5 +43,5 @@ struct ShardOfSearch {
     size_t matches;
 };
 
-// The line that ends the shard's output, written here as the README documents it.
+// The line that ends the shard's output, written here as docs/formats.md documents it.
 std::string documentedShardLine(const ShardOfSearch& shard);
