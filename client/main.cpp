@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/load.h"
 #include "core/map.h"
+#include "core/node.h"
 #include "core/paths.h"
 #include "core/sizelimit.h"
 #include "viewer/display.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     GameInit("CLIENT");
     log("Loading Map");
     Map map;
-    if (int error = loadMap(&map)) {
+    if (int error = loadMap(defaultRegistry(), &map)) {
         log(readFailure(MAP_PATH, error), LOG_ERROR);
         return 1;
     }

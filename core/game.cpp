@@ -44,6 +44,6 @@ void GameInit(const std::string& label) {
     endIfInterrupted(std::system(MOD_COMMAND));
     log("Initializing Nodes");
     new Node("unknown", 0, 0, 0);
-    registerNodes();
+    registerNodes(defaultRegistry());
     log("Starting");
 }

@@ -5,10 +5,13 @@
 #include "core/mapreader.h"
 #include "core/readfile.h"
 
-int loadMap(Map* map, const std::string& path) { return loadMap(map, path, nullptr); }
+int loadMap(const Registry& registry, Map* map, const std::string& path) {
+    return loadMap(registry, map, path, nullptr);
+}
 
-int loadMap(Map* map, const std::string& path, const std::function<void(const char* data, size_t size)>& alongside) {
-    MapReader reader(map);
+int loadMap(const Registry& registry, Map* map, const std::string& path,
+            const std::function<void(const char* data, size_t size)>& alongside) {
+    MapReader reader(registry, map);
     int error = readFile(path, [&](const char* data, size_t size) {
         reader.feed(data, static_cast<long>(size));
         if (alongside)

@@ -30,10 +30,10 @@ int mapTokenValue(const char* token, int length) {
     return negative ? -value : value;
 }
 
-MapReader::MapReader(Map* map)
-    : map(map), registered(nextid < NODELIST_SIZE ? nextid : NODELIST_SIZE), unregistered(Node::getNodeById(-1)) {
+MapReader::MapReader(const Registry& registry, Map* map)
+    : map(map), registered(registry.size()), unregistered(registry.unknown()) {
     for (int id = 0; id < registered; id++)
-        byId[id] = Node::getNodeById(id);
+        byId[id] = registry.byId(id);
 }
 
 void MapReader::feed(const char* text, long size) {
@@ -110,8 +110,8 @@ void MapReader::store(Cursor& at, int id) {
     advance(at.position);
 }
 
-void loadMapText(Map* map, const char* text, long size) {
-    MapReader reader(map);
+void loadMapText(const Registry& registry, Map* map, const char* text, long size) {
+    MapReader reader(registry, map);
     reader.feed(text, size);
     reader.finish();
 }

@@ -17,9 +17,9 @@ int mapTokenValue(const char* token, int length);
 
 class MapReader {
 public:
-    // The registry must be complete: its nodes are looked up once here, and every id it does
-    // not hold resolves to one node, the unknown node.
-    explicit MapReader(Map* map);
+    // Reads into `map` the nodes of `registry`, which must be complete: its nodes are looked up
+    // once here, and every id it does not hold resolves to one node, its unknown node.
+    MapReader(const Registry& registry, Map* map);
 
     // Reads the next piece of the text; a token may run on from one piece into the next.
     void feed(const char* text, long size);
@@ -46,6 +46,6 @@ private:
     char token[MAP_TOKEN_MAX];
 };
 
-// Fills the cells of `map` that the whole map text reaches, as loadMap (core/load.h) does from the
-// file; cells it does not reach keep their content.
-void loadMapText(Map* map, const char* text, long size);
+// Fills the cells of `map` that the whole map text reaches with nodes of `registry`, as loadMap
+// (core/load.h) does from the file; cells it does not reach keep their content.
+void loadMapText(const Registry& registry, Map* map, const char* text, long size);

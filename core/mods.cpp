@@ -1,7 +1,6 @@
 // The node list reader, one byte at a time into a bounded token buffer.
 #include "core/mods.h"
 
-#include "core/game.h"
 #include "core/node.h"
 #include "core/paths.h"
 #include "core/printable.h"
@@ -22,13 +21,13 @@ void convertPair(const std::string& token, size_t at, int& component) {
         component = static_cast<int>(value);
 }
 
-void warnLine(int line, const std::string& what) {
-    log(std::string(NODELIST_PATH) + " line " + std::to_string(line) + ": " + what, LOG_WARNING);
+void warnLine(const Registry& registry, int line, const std::string& what) {
+    registry.warn(std::string(NODELIST_PATH) + " line " + std::to_string(line) + ": " + what);
 }
 
 } // namespace
 
-void registerNodes() {
+void registerNodes(Registry& registry) {
     FILE* file = std::fopen(NODELIST_PATH, "r");
     if (!file)
         return;
@@ -42,22 +41,23 @@ void registerNodes() {
             name = token;
             token.clear();
         } else if (c == '\n') {
-            if (nextid >= NODELIST_SIZE) {
-                warnLine(line, "node " + printable(name) + " refused, the registry holds at most " +
-                                   std::to_string(NODELIST_SIZE) + " nodes; reading stops");
+            if (registry.full()) {
+                warnLine(registry, line,
+                         "node " + printable(name) + " refused, the registry holds at most " +
+                             std::to_string(NODELIST_SIZE) + " nodes; reading stops");
                 break;
             }
             convertPair(token, 1, red);
             convertPair(token, 3, green);
             convertPair(token, 5, blue);
-            new Node(name, red, green, blue);
+            new Node(registry, name, red, green, blue);
             token.clear();
             cut = false;
             line++;
         } else if (static_cast<int>(token.size()) < TOKEN_MAX) {
             token += static_cast<char>(c);
         } else if (!cut) {
-            warnLine(line, "token longer than " + std::to_string(TOKEN_MAX) + " characters, cut");
+            warnLine(registry, line, "token longer than " + std::to_string(TOKEN_MAX) + " characters, cut");
             cut = true;
         }
     }

@@ -1,43 +1,41 @@
-// The node registry: registration and the two lookups.
+// A node registry: registration and the lookups, its warnings to the sink it was given.
 #include "core/node.h"
 
 #include "core/log.h"
 
-Node* nodelist[NODELIST_SIZE];
-int nextid = 0;
-
-Node::Node(const std::string& name, int red, int green, int blue)
+Node::Node(Registry& registry, const std::string& name, int red, int green, int blue)
     : red(static_cast<float>(red) / 255.0f),
       green(static_cast<float>(green) / 255.0f),
       blue(static_cast<float>(blue) / 255.0f),
-      id(nextid),
+      id(registry.count),
       name(name) {
-    nodelist[id] = this;
-    nextid++;
+    registry.table[id] = this;
+    registry.count++;
 }
 
-Node* Node::getNodeById(int id) {
-    if (id >= 0 && id < nextid)
-        return nodelist[id];
-    return unknownNode();
+bool Node::operator==(const Node* other) const { return id == other->id; }
+
+Registry::~Registry() {
+    for (int id = 0; id < count; id++)
+        delete table[id];
 }
 
-Node* Node::findNodeByName(const std::string& name) {
-    for (int id = 0; id < nextid; id++)
-        if (nodelist[id]->name == name)
-            return nodelist[id];
+Node* Registry::findByName(const std::string& name) const {
+    for (int id = 0; id < count; id++)
+        if (table[id]->name == name)
+            return table[id];
     return nullptr;
 }
 
-Node* Node::notFound(const std::string& name) {
-    log("Node " + name + " not found", LOG_WARNING);
-    return unknownNode();
+Node* Registry::notFound(const std::string& name) const {
+    warn("Node " + name + " not found");
+    return unknown();
 }
 
-Node* Node::getNodeByName(const std::string& name) {
-    if (Node* node = findNodeByName(name))
+Node* Registry::byName(const std::string& name) const {
+    if (Node* node = findByName(name))
         return node;
     return notFound(name);
 }
 
-bool Node::operator==(const Node* other) const { return id == other->id; }
+void Registry::warn(const std::string& message) const { sink(message, LOG_WARNING); }

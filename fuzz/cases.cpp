@@ -4,6 +4,7 @@
 
 #include "core/fileerror.h"
 #include "core/load.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "core/mapreader.h"
 #include "core/mods.h"
@@ -26,19 +27,6 @@ namespace {
 constexpr size_t NAME_MAX_BYTES = 99;
 constexpr int MAP_CASE_NODES = 10;
 
-// The registry for one input: the unknown node first, as start-up makes it; emptied at the end,
-// so nothing of one input reaches the next and nothing is left to leak.
-class FreshRegistry {
-public:
-    FreshRegistry() {
-        resetRegistry();
-        new Node("unknown", 0, 0, 0);
-    }
-    ~FreshRegistry() { resetRegistry(); }
-    FreshRegistry(const FreshRegistry&) = delete;
-    FreshRegistry& operator=(const FreshRegistry&) = delete;
-};
-
 // The input at one of the fixed paths, where the readers look for it.
 std::string placeInput(const char* path, const std::string& content) {
     int error = writeFile(path, content);
@@ -47,20 +35,20 @@ std::string placeInput(const char* path, const std::string& content) {
 
 std::string cellName(int x, int y) { return "cell " + std::to_string(x) + "," + std::to_string(y); }
 
-bool isRegistered(const Node* node) {
-    return node->id >= 0 && node->id < nextid && nodelist[node->id] == node;
+bool isRegistered(const Registry& registry, const Node* node) {
+    return node->id >= 0 && node->id < registry.size() && registry.byId(node->id) == node;
 }
 
 enum Cells { MAY_BE_EMPTY, ALL_FULL };
 
 // Every cell holding a node of the registry (or, where allowed, none), never anything else.
-std::string checkCells(const Map& map, Cells cells) {
+std::string checkCells(const Registry& registry, const Map& map, Cells cells) {
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++) {
             const Node* node = map.getNode(x, y);
             if (!node && cells == ALL_FULL)
                 return cellName(x, y) + " holds no node";
-            if (node && !isRegistered(node))
+            if (node && !isRegistered(registry, node))
                 return cellName(x, y) + " holds a node that is not registered";
         }
     return "";
@@ -82,8 +70,8 @@ std::string checkSameCells(const Map& first, const Map& second, const std::strin
     return "";
 }
 
-std::string loadFile(Map* map) {
-    if (int error = loadMap(map))
+std::string loadFile(const Registry& registry, Map* map) {
+    if (int error = loadMap(registry, map))
         return "loadMap failed on a readable file: " + readFailure(MAP_PATH, error);
     return "";
 }
@@ -112,8 +100,8 @@ std::optional<Colour> wellFormed(std::string line) {
     return colour;
 }
 
-std::string checkRegistered(int id, const Colour& expected) {
-    const Node* node = nodelist[id];
+std::string checkRegistered(const Registry& registry, int id, const Colour& expected) {
+    const Node* node = registry.byId(id);
     const float got[3] = {node->red, node->green, node->blue};
     if (node->name != expected.name)
         return "well-formed line " + std::to_string(id) + " registered the name \"" + node->name + "\"";
@@ -123,18 +111,18 @@ std::string checkRegistered(int id, const Colour& expected) {
     return "";
 }
 
-std::string checkNodeList(const std::string& input) {
+std::string checkNodeList(const Registry& registry, const std::string& input) {
     long newlines = std::count(input.begin(), input.end(), '\n');
     long expected = 1 + std::min<long>(newlines, NODELIST_SIZE - 1);
-    if (nextid != expected)
-        return std::to_string(newlines) + " lines registered " + std::to_string(nextid) + " nodes, not " +
+    if (registry.size() != expected)
+        return std::to_string(newlines) + " lines registered " + std::to_string(registry.size()) + " nodes, not " +
                std::to_string(expected);
-    const Node* unknown = nodelist[0];
+    const Node* unknown = registry.byId(0);
     if (unknown->name != "unknown" || unknown->red != 0 || unknown->green != 0 || unknown->blue != 0)
         return "the unknown node at id 0 was changed";
     size_t start = 0;
-    for (int id = 1; id < nextid; id++) {
-        const Node* node = nodelist[id];
+    for (int id = 1; id < registry.size(); id++) {
+        const Node* node = registry.byId(id);
         if (!node || node->id != id)
             return "id " + std::to_string(id) + " is not dense";
         if (node->name.size() > NAME_MAX_BYTES || node->name.find_first_of(" \n") != std::string::npos)
@@ -142,7 +130,7 @@ std::string checkNodeList(const std::string& input) {
                    " bytes or one with a space or newline";
         size_t end = input.find('\n', start);
         if (std::optional<Colour> colour = wellFormed(input.substr(start, end - start)))
-            if (std::string failure = checkRegistered(id, *colour); !failure.empty())
+            if (std::string failure = checkRegistered(registry, id, *colour); !failure.empty())
                 return failure;
         start = end + 1;
     }
@@ -150,21 +138,21 @@ std::string checkNodeList(const std::string& input) {
 }
 
 // The reference reading of the same text, on a map filled as `start` is.
-Map referenceMap(const std::string& text, const Map& start) {
+Map referenceMap(const Registry& registry, const std::string& text, const Map& start) {
     Map map = start;
-    std::vector<int> ids = referenceIds(text, nextid);
+    std::vector<int> ids = referenceIds(text, registry.size());
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             if (ids[x * MAP_SIZE + y] != UNTOUCHED)
-                map.setNode(x, y, nodelist[ids[x * MAP_SIZE + y]]);
+                map.setNode(x, y, registry.byId(ids[x * MAP_SIZE + y]));
     return map;
 }
 
 // Any full map the reader made survives a save and a reload unchanged.
-std::string checkRoundTrip(const Map& loaded) {
+std::string checkRoundTrip(const Registry& registry, const Map& loaded) {
     std::string text = formatMap(&loaded);
     Map reloaded;
-    loadMapText(&reloaded, text.data(), static_cast<long>(text.size()));
+    loadMapText(registry, &reloaded, text.data(), static_cast<long>(text.size()));
     return checkSameCells(loaded, reloaded, "changed by a save and a reload");
 }
 
@@ -173,33 +161,35 @@ std::string checkRoundTrip(const Map& loaded) {
 std::string nodeListCase(const std::string& input) {
     if (std::string failure = placeInput(NODELIST_PATH, input); !failure.empty())
         return failure;
-    FreshRegistry registry;
-    registerNodes();
-    return checkNodeList(input);
+    Registry registry(log);
+    registerUnknownNode(registry);
+    registerNodes(registry);
+    return checkNodeList(registry, input);
 }
 
 std::string mapCase(const std::string& input) {
     if (std::string failure = placeInput(MAP_PATH, input); !failure.empty())
         return failure;
-    FreshRegistry registry;
+    Registry registry(log);
+    registerUnknownNode(registry);
     for (int i = 1; i <= MAP_CASE_NODES; i++)
-        new Node("fuzz:n" + std::to_string(i), i, 2 * i, 3 * i);
+        new Node(registry, "fuzz:n" + std::to_string(i), i, 2 * i, 3 * i);
     // Cells the file does not reach keep this node, so a cell left empty is one the reader emptied.
-    Map fromFile = filledWith(nodelist[MAP_CASE_NODES]);
+    Map fromFile = filledWith(registry.byId(MAP_CASE_NODES));
     Map fromText = fromFile;
-    Map reference = referenceMap(input, fromFile);
-    std::string failure = loadFile(&fromFile);
+    Map reference = referenceMap(registry, input, fromFile);
+    std::string failure = loadFile(registry, &fromFile);
     // An allocation of exactly the input's size, so that a read past its end is caught.
     std::vector<char> exact(input.begin(), input.end());
-    loadMapText(&fromText, exact.data(), static_cast<long>(exact.size()));
+    loadMapText(registry, &fromText, exact.data(), static_cast<long>(exact.size()));
     if (failure.empty())
-        failure = checkCells(fromFile, ALL_FULL);
+        failure = checkCells(registry, fromFile, ALL_FULL);
     if (failure.empty())
         failure = checkSameCells(reference, fromFile, "loadMap disagrees with the plain reading of the file");
     if (failure.empty())
         failure = checkSameCells(reference, fromText, "loadMapText disagrees with the plain reading of the text");
     if (failure.empty())
-        failure = checkRoundTrip(fromFile);
+        failure = checkRoundTrip(registry, fromFile);
     return failure;
 }
 
@@ -210,12 +200,13 @@ std::string worldCase(const std::string& input) {
         failure = placeInput(MAP_PATH, split < input.size() ? input.substr(split + 1) : std::string());
     if (!failure.empty())
         return failure;
-    FreshRegistry registry;
-    registerNodes();
+    Registry registry(log);
+    registerUnknownNode(registry);
+    registerNodes(registry);
     Map loaded;
-    failure = loadFile(&loaded);
+    failure = loadFile(registry, &loaded);
     if (failure.empty())
-        failure = checkCells(loaded, MAY_BE_EMPTY);
+        failure = checkCells(registry, loaded, MAY_BE_EMPTY);
     if (failure.empty()) {
         // The viewer's own drawing: without a window its GL calls do nothing, but every cell's
         // node and colour is still read exactly as on screen.

@@ -5,8 +5,8 @@
 #include <string>
 
 // Each case writes its input to the fixed files below the current directory, which must hold the
-// directories "tmp" and "world", runs the real readers over them from a fresh registry, and
-// returns "" when every property held, or one line saying which failed. The registry is left empty.
+// directories "tmp" and "world", runs the real readers over them into a registry of the case's
+// own, and returns "" when every property held, or one line saying which failed.
 
 // The input as the node list "tmp/nodelist", read by registerNodes.
 std::string nodeListCase(const std::string& input);

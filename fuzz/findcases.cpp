@@ -3,6 +3,7 @@
 // surveyed, as the oracle of the figures a match line may give.
 #include "fuzz/findcases.h"
 
+#include "core/log.h"
 #include "core/map.h"
 #include "core/node.h"
 #include "core/readfile.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -36,22 +38,20 @@ const char* const CHECKPOINT_SEARCH = "--lakes 2 --from 0 --to 2999 --shard 1/3"
 constexpr int64_t SHARD_FIRST = 1000, SHARD_LAST = 1999;
 constexpr int WANTED_LAKES = 2;
 
-// The registry the generator needs, for the reference worlds; emptied at the end.
-class GeneratorRegistry {
-public:
-    GeneratorRegistry() {
-        resetRegistry();
-        new Node("unknown", 0, 0, 0);
+// The registry the generator needs, for the reference worlds: made on the first call, only read.
+const Registry& generatorRegistry() {
+    static const std::unique_ptr<Registry> registry = [] {
+        auto made = std::make_unique<Registry>(log);
+        registerUnknownNode(*made);
         int shade = 0;
         for (const char* name : GENERATED_NODES) {
             shade += 20;
-            new Node(name, shade, shade, shade);
+            new Node(*made, name, shade, shade, shade);
         }
-    }
-    ~GeneratorRegistry() { resetRegistry(); }
-    GeneratorRegistry(const GeneratorRegistry&) = delete;
-    GeneratorRegistry& operator=(const GeneratorRegistry&) = delete;
-};
+        return made;
+    }();
+    return *registry;
+}
 
 struct Figures4 {
     int lakes, trees, ore, flat;
@@ -60,11 +60,12 @@ struct Figures4 {
 
 // The world of `seed` as server makes it, surveyed.
 Figures4 generated(int64_t seed) {
+    const Registry& registry = generatorRegistry();
     Map map;
     std::srand(static_cast<unsigned>(seed));
-    Mapgen generate(&map);
+    Mapgen generate(registry, &map);
     Survey world;
-    survey(map, SurveyNodes::fromRegistry(), world);
+    survey(map, SurveyNodes::fromRegistry(registry), world);
     return {static_cast<int>(world.lakes.size()), static_cast<int>(world.trees.size()), world.ore, world.flatLength};
 }
 
@@ -244,7 +245,6 @@ std::string checkpointCase(const std::string& input) {
         unlink(CHECKPOINT_MATCHES);
     if (!failure.empty())
         return failure;
-    GeneratorRegistry registry;
     Criteria criteria;
     criteria.lakes = WANTED_LAKES;
     SavedSearch search{CHECKPOINT_SEARCH, false, {SHARD_FIRST, SHARD_LAST}, criteria, 0, [](int64_t matches) {
@@ -285,7 +285,6 @@ std::string checkpointCase(const std::string& input) {
 std::string shardFileCase(const std::string& input) {
     if (std::string failure = place(SHARD_FILE, input); !failure.empty())
         return failure;
-    GeneratorRegistry registry;
     std::string problem;
     std::optional<ShardFile> file = readShardFile(SHARD_FILE, problem);
     if (!file)
@@ -315,7 +314,6 @@ std::string shardFileCase(const std::string& input) {
 std::string pageMatchesCase(const std::string& input) {
     if (std::string failure = place(PAGE_MATCHES, input); !failure.empty())
         return failure;
-    GeneratorRegistry registry;
     PageMatches matches;
     std::string problem;
     if (!readPageMatches(PAGE_MATCHES, matches, problem))

@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 #include "core/game.h"
 #include "core/map.h"
+#include "core/node.h"
 #include "core/sizelimit.h"
 #include "core/worldfiles.h"
 #include "terrain/mapgen.h"
@@ -38,7 +39,7 @@ int main() {
         return failedWrite(world.failedPath(), error);
     log("Generating Map");
     Map map;
-    Mapgen mapgen(&map);
+    Mapgen mapgen(defaultRegistry(), &map);
     log("Saving Map");
     if (int error = world.prepareMap(&map))
         return failedWrite(world.failedPath(), error);

@@ -3,7 +3,7 @@
 
 #include "terrain/terrain.h"
 
-Mapgen::Mapgen(Map* map) {
+Mapgen::Mapgen(const Registry& registry, Map* map) {
     LibcDraws draws;
-    generateTerrain(map, draws);
+    generateTerrain(registry, map, draws);
 }

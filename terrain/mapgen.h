@@ -2,9 +2,11 @@
 #pragma once
 
 class Map;
+class Registry;
 
 class Mapgen {
 public:
-    // Generates the whole world into `map`, drawing from libc's rand as seeded by the caller.
-    explicit Mapgen(Map* map);
+    // Generates the whole world into `map` in nodes of `registry`, drawing from libc's rand as
+    // seeded by the caller.
+    Mapgen(const Registry& registry, Map* map);
 };

@@ -3,10 +3,10 @@
 
 #include "core/node.h"
 
-std::string missingGeneratorNodes() {
+std::string missingGeneratorNodes(const Registry& registry) {
     std::string missing;
     for (const char* name : GENERATED_NODES)
-        if (!Node::findNodeByName(name))
+        if (!registry.findByName(name))
             missing += (missing.empty() ? "" : ", ") + std::string(name);
     return missing;
 }

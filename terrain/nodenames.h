@@ -4,6 +4,8 @@
 
 #include <string>
 
+class Registry;
+
 constexpr const char* AIR_NODE = "quillonmarsh:air";
 constexpr const char* GRASS_NODE = "quillonmarsh:grass";
 constexpr const char* DIRT_NODE = "quillonmarsh:dirt";
@@ -18,6 +20,6 @@ constexpr const char* LEAVES_NODE = "quillonmarsh:leaves";
 constexpr const char* GENERATED_NODES[] = {AIR_NODE,     GRASS_NODE, DIRT_NODE,  STONE_NODE, MESE_NODE,
                                            BEDROCK_NODE, SAND_NODE,  WATER_NODE, WOOD_NODE,  LEAVES_NODE};
 
-// The names above that the registry lacks, comma-separated (empty when it has them all), for a
+// The names above that `registry` lacks, comma-separated (empty when it has them all), for a
 // refusal before generating: a world without them would warn at each use of each.
-std::string missingGeneratorNodes();
+std::string missingGeneratorNodes(const Registry& registry);

@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-// Fills every cell of `map` with the world that srand(seed) and then rand would make.
-inline void generateSeedWorld(Map* map, int32_t seed) {
+// Fills every cell of `map` with the world that srand(seed) and then rand would make, in nodes
+// of `registry`.
+inline void generateSeedWorld(const Registry& registry, Map* map, int32_t seed) {
     DrawStream draws(seed);
-    generateTerrain(map, draws);
+    generateTerrain(registry, map, draws);
 }

@@ -3,9 +3,9 @@
 
 #include "core/node.h"
 
-WorldSummary summarise(const Map& map) {
+WorldSummary summarise(const Registry& registry, const Map& map) {
     WorldSummary out;
-    out.counts.assign(nextid, 0);
+    out.counts.assign(registry.size(), 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++) {
             if (const Node* node = map.getNode(x, y))
@@ -13,7 +13,7 @@ WorldSummary summarise(const Map& map) {
             else
                 out.empty++;
         }
-    survey(map, SurveyNodes::fromRegistry(), out.world);
+    survey(map, SurveyNodes::fromRegistry(registry), out.world);
     return out;
 }
 
@@ -25,14 +25,14 @@ void place(JsonWriter& json, int row, int column) {
 
 } // namespace
 
-void writeSummaryJson(const WorldSummary& summary, JsonWriter& json) {
+void writeSummaryJson(const Registry& registry, const WorldSummary& summary, JsonWriter& json) {
     json.key("nodes").beginArray();
     for (int id = 0; id < static_cast<int>(summary.counts.size()); id++)
         json.beginObject()
             .key("id")
             .number(id)
             .key("name")
-            .string(nodelist[id]->name)
+            .string(registry.byId(id)->name)
             .key("count")
             .number(summary.counts[id])
             .endObject();

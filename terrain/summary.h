@@ -9,17 +9,19 @@
 
 #include <vector>
 
+class Registry;
+
 struct WorldSummary {
     std::vector<int> counts; // by node id, for every node registered
     int empty = 0;           // cells that hold no node
     Survey world;
 };
 
-// Counts the nodes of `map` under the registry as it stands, and surveys it.
-WorldSummary summarise(const Map& map);
+// Counts the nodes of `map`, which holds nodes of `registry` alone, and surveys it.
+WorldSummary summarise(const Registry& registry, const Map& map);
 
 // The summary as members of the JSON object open in `json`, in this order: "nodes" (id, name and
-// count of each registered node), "no_node", "surface" (highest and lowest row with its column,
-// or null), "longest_flat" (length, start), "ore", "lakes" (left, right, top, cells) and "trees"
-// (column, ground).
-void writeSummaryJson(const WorldSummary& summary, JsonWriter& json);
+// count of each node of `registry`, the one it was made under), "no_node", "surface" (highest and
+// lowest row with its column, or null), "longest_flat" (length, start), "ore", "lakes" (left,
+// right, top, cells) and "trees" (column, ground).
+void writeSummaryJson(const Registry& registry, const WorldSummary& summary, JsonWriter& json);

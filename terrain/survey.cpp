@@ -124,9 +124,9 @@ void surveyLakes(const Map& map, const SurveyNodes& nodes, const bool (&wet)[MAP
 
 } // namespace
 
-SurveyNodes SurveyNodes::fromRegistry() {
-    return {Node::findNodeByName(AIR_NODE), Node::findNodeByName(WATER_NODE), Node::findNodeByName(WOOD_NODE),
-            Node::findNodeByName(LEAVES_NODE), Node::findNodeByName(MESE_NODE)};
+SurveyNodes SurveyNodes::fromRegistry(const Registry& registry) {
+    return {registry.findByName(AIR_NODE), registry.findByName(WATER_NODE), registry.findByName(WOOD_NODE),
+            registry.findByName(LEAVES_NODE), registry.findByName(MESE_NODE)};
 }
 
 void survey(const Map& map, const SurveyNodes& nodes, Survey& out) {

@@ -8,8 +8,9 @@
 #include <vector>
 
 class Node;
+class Registry;
 
-// The nodes a survey tells apart, found in the registry by name; null for a name it lacks.
+// The nodes a survey tells apart, found by name; null for a name the registry lacks.
 struct SurveyNodes {
     const Node* air;
     const Node* water;
@@ -17,7 +18,8 @@ struct SurveyNodes {
     const Node* leaves;
     const Node* mese;
 
-    static SurveyNodes fromRegistry();
+    // Looks each up in `registry`, without a warning.
+    static SurveyNodes fromRegistry(const Registry& registry);
 };
 
 // A body of water cells joined side by side or one above the other.

@@ -14,17 +14,20 @@
 #include <cstdlib>
 #include <vector>
 
-// A node the generator names, looked up once: the registry does not change after start-up, so
-// every use would find the same node. A missing name still warns at every use and gives the
-// unknown node, exactly as a lookup by name at that moment would.
+// A node the generator names, looked up once in the registry it generates from: a registry does
+// not change while a world is generated, so every use would find the same node. A missing name
+// still warns at every use and gives the unknown node, exactly as a lookup by name at that moment
+// would.
 class NamedNode {
 public:
-    explicit NamedNode(const char* name) : name(name), node(Node::findNodeByName(name)) {}
-    Node* get() const { return node ? node : Node::notFound(name); }
+    NamedNode(const Registry& registry, const char* name)
+        : registry(&registry), name(name), node(registry.findByName(name)) {}
+    Node* get() const { return node ? node : registry->notFound(name); }
     // The same node without the warning, for tests the generator makes on its own account.
-    Node* quiet() const { return node ? node : unknownNode(); }
+    Node* quiet() const { return node ? node : registry->unknown(); }
 
 private:
+    const Registry* registry;
     const char* name;
     Node* node;
 };
@@ -32,7 +35,12 @@ private:
 template <class Draws>
 class Terrain {
 public:
-    Terrain(Map* map, Draws& draws) : map(map), draws(draws) {}
+    // Generates into `map` the nodes of `registry`, which must outlive the terrain.
+    Terrain(const Registry& registry, Map* map, Draws& draws)
+        : map(map), draws(draws), air(registry, AIR_NODE), grass(registry, GRASS_NODE), dirt(registry, DIRT_NODE),
+          stone(registry, STONE_NODE), mese(registry, MESE_NODE), bedrockNode(registry, BEDROCK_NODE),
+          sand(registry, SAND_NODE), water(registry, WATER_NODE), wood(registry, WOOD_NODE),
+          leaves(registry, LEAVES_NODE) {}
 
     void generate() {
         fill();
@@ -177,20 +185,20 @@ private:
     Draws& draws;
     int h[MAP_SIZE];
 
-    NamedNode air{AIR_NODE};
-    NamedNode grass{GRASS_NODE};
-    NamedNode dirt{DIRT_NODE};
-    NamedNode stone{STONE_NODE};
-    NamedNode mese{MESE_NODE};
-    NamedNode bedrockNode{BEDROCK_NODE};
-    NamedNode sand{SAND_NODE};
-    NamedNode water{WATER_NODE};
-    NamedNode wood{WOOD_NODE};
-    NamedNode leaves{LEAVES_NODE};
+    NamedNode air;
+    NamedNode grass;
+    NamedNode dirt;
+    NamedNode stone;
+    NamedNode mese;
+    NamedNode bedrockNode;
+    NamedNode sand;
+    NamedNode water;
+    NamedNode wood;
+    NamedNode leaves;
 };
 
-// Fills every cell of `map` with the world that `draws` dictates.
+// Fills every cell of `map` with the world that `draws` dictates, in nodes of `registry`.
 template <class Draws>
-void generateTerrain(Map* map, Draws& draws) {
-    Terrain<Draws>(map, draws).generate();
+void generateTerrain(const Registry& registry, Map* map, Draws& draws) {
+    Terrain<Draws>(registry, map, draws).generate();
 }

@@ -38,19 +38,22 @@ bool namesStandardOutput(const std::string& path) {
     return false;
 }
 
-void startGame() { GameInit(WORLDTOOL_LABEL); }
+const Registry& startGame() {
+    GameInit(WORLDTOOL_LABEL);
+    return defaultRegistry();
+}
 
-bool haveNodeList(const std::string& command) {
-    if (nextid > 1)
+bool haveNodeList(const Registry& registry, const std::string& command) {
+    if (registry.size() > 1)
         return true;
     log(command + ": the node list " + NODELIST_PATH + " is missing or empty" + GAME_DIRECTORY_NEEDED, LOG_ERROR);
     return false;
 }
 
-bool haveGeneratorNodes(const std::string& command) {
-    if (!haveNodeList(command))
+bool haveGeneratorNodes(const Registry& registry, const std::string& command) {
+    if (!haveNodeList(registry, command))
         return false;
-    std::string missing = missingGeneratorNodes();
+    std::string missing = missingGeneratorNodes(registry);
     if (missing.empty())
         return true;
     log(command + ": the node list lacks " + missing + ", which the generator places" + GAME_DIRECTORY_NEEDED,
@@ -58,8 +61,8 @@ bool haveGeneratorNodes(const std::string& command) {
     return false;
 }
 
-bool readMap(const std::string& command, const std::string& path, Map& map) {
-    if (int error = loadMap(&map, path)) {
+bool readMap(const Registry& registry, const std::string& command, const std::string& path, Map& map) {
+    if (int error = loadMap(registry, &map, path)) {
         log(command + ": " + readFailure(path, error), LOG_ERROR);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Map;
+class Registry;
 
 constexpr const char* WORLDTOOL_LABEL = "WORLDTOOL";
 
@@ -42,18 +43,19 @@ int findCommand(int argc, char** argv, FILE* out);
 int mergeCommand(int argc, char** argv, FILE* out);
 int pageCommand(int argc, char** argv, FILE* out);
 
-// The start-up that every program of the game runs: mod script, then the node registry.
-void startGame();
+// The start-up that every program of the game runs: mod script, then the node registry. Returns
+// the registry it filled, the game's default one.
+const Registry& startGame();
 
 // Outside the game directory there is no node list, and every id would read as the unknown node.
-// Each logs one ERROR line for `command` and returns false when the registry lacks what it needs:
+// Each logs one ERROR line for `command` and returns false when `registry` lacks what it needs:
 // any node at all, or every node the generator places.
-bool haveNodeList(const std::string& command);
-bool haveGeneratorNodes(const std::string& command);
+bool haveNodeList(const Registry& registry, const std::string& command);
+bool haveGeneratorNodes(const Registry& registry, const std::string& command);
 
-// Reads the map file at `path` through the core's reader into `map`. On failure logs one ERROR
-// line for `command` and returns false.
-bool readMap(const std::string& command, const std::string& path, Map& map);
+// Reads the map file at `path` through the core's reader into `map`, in nodes of `registry`. On
+// failure logs one ERROR line for `command` and returns false.
+bool readMap(const Registry& registry, const std::string& command, const std::string& path, Map& map);
 
 // Writes `content` where an -o option named: "-" (or /dev/stdout, which in this program is not
 // where results go) to `out`; something other than a regular file, such as a device, a FIFO or a

@@ -34,9 +34,10 @@ int diffCommand(int argc, char** argv, FILE* out) {
         return STATUS_FAILED;
     }
 
-    startGame();
+    const Registry& registry = startGame();
     Map a, b;
-    if (!haveNodeList(COMMAND) || !readMap(COMMAND, paths[0], a) || !readMap(COMMAND, paths[1], b))
+    if (!haveNodeList(registry, COMMAND) || !readMap(registry, COMMAND, paths[0], a) ||
+        !readMap(registry, COMMAND, paths[1], b))
         return STATUS_FAILED;
     int differing = 0;
     for (int x = 0; x < MAP_SIZE; x++)

@@ -588,12 +588,12 @@ int find(int argc, char** argv, FILE* out) {
             LOG_ERROR);
         return STATUS_FAILED;
     }
-    startGame();
+    const Registry& registry = startGame();
     if (int signal = StopSignals::received()) {
         log("Interrupted during start-up, before any seed was searched");
         return statusAfter(signal);
     }
-    if (!haveGeneratorNodes(COMMAND))
+    if (!haveGeneratorNodes(registry, COMMAND))
         return STATUS_FAILED;
     // Checked now, so that an -o that cannot take the results fails before the search, not after.
     if (!request.output.empty())

@@ -76,11 +76,11 @@ int generateCommand(int argc, char** argv, FILE* out) {
     }
     int32_t seed = static_cast<int32_t>(seedValue);
 
-    startGame();
-    if (!haveGeneratorNodes(COMMAND))
+    const Registry& registry = startGame();
+    if (!haveGeneratorNodes(registry, COMMAND))
         return STATUS_FAILED;
     Map map;
-    generateSeedWorld(&map, seed);
+    generateSeedWorld(registry, &map, seed);
     if (output.empty() ? !writeWorld(seed, map) : !writeOutput(COMMAND, output, formatMap(&map), out))
         return STATUS_FAILED;
     log("Generated the world of seed " + std::to_string(seed) + " into " +

@@ -43,7 +43,8 @@ const std::vector<ExitStatus> EXIT_STATUSES = {
 // The report in each of its two forms: deviations as they come, then the summary.
 class TextReport {
 public:
-    TextReport(FILE* out, const std::string& path) : out(out), path(printable(path)) {}
+    TextReport(FILE* out, const Registry& registry, const std::string& path)
+        : out(out), registry(registry), path(printable(path)) {}
 
     void deviation(const Deviation& d) {
         std::string at = path + ":" + std::to_string(d.line) + (d.token ? ":" + std::to_string(d.token) : "");
@@ -57,8 +58,8 @@ public:
             std::fprintf(out, "%s: %s from the map format\n", path.c_str(),
                          counted(deviations, "deviation", "deviations").c_str());
         std::fprintf(out, "nodes:\n");
-        for (int id = 0; id < nextid; id++)
-            std::fprintf(out, "  %d %s: %d\n", id, printable(nodelist[id]->name).c_str(), summary.counts[id]);
+        for (int id = 0; id < registry.size(); id++)
+            std::fprintf(out, "  %d %s: %d\n", id, printable(registry.byId(id)->name).c_str(), summary.counts[id]);
         if (summary.empty > 0)
             std::fprintf(out, "  no node: %d\n", summary.empty);
         const Survey& w = summary.world;
@@ -81,13 +82,15 @@ public:
 
 private:
     FILE* out;
+    const Registry& registry;
     const std::string path; // as it prints
 };
 
 // One object; it opens with the first deviation, so that a file that cannot be read prints nothing.
 class JsonReport {
 public:
-    JsonReport(FILE* out, const std::string& path) : out(out), json(out), path(path) {}
+    JsonReport(FILE* out, const Registry& registry, const std::string& path)
+        : out(out), json(out), registry(registry), path(path) {}
 
     void deviation(const Deviation& d) {
         begin();
@@ -102,7 +105,7 @@ public:
     void summary(long long deviations, const WorldSummary& summary) {
         begin();
         json.endArray().key("well_formed").boolean(deviations == 0);
-        writeSummaryJson(summary, json);
+        writeSummaryJson(registry, summary, json);
         json.endObject();
         std::fputc('\n', out);
     }
@@ -117,20 +120,22 @@ private:
 
     FILE* out;
     JsonWriter json;
+    const Registry& registry;
     const std::string& path;
     bool begun = false;
 };
 
 template <class Report>
-int check(const std::string& path, Report report) {
+int check(const Registry& registry, const std::string& path, Report report) {
     Map map;
-    MapChecker checker(nextid, [&](const Deviation& d) { report.deviation(d); });
-    if (int error = loadMap(&map, path, [&](const char* data, size_t size) { checker.feed(data, size); })) {
+    MapChecker checker(registry.size(), [&](const Deviation& d) { report.deviation(d); });
+    if (int error =
+            loadMap(registry, &map, path, [&](const char* data, size_t size) { checker.feed(data, size); })) {
         log(std::string(COMMAND) + ": " + readFailure(path, error), LOG_ERROR);
         return STATUS_FAILED;
     }
     checker.finish();
-    report.summary(checker.deviations(), summarise(map));
+    report.summary(checker.deviations(), summarise(registry, map));
     return checker.deviations() == 0 ? STATUS_OK : STATUS_DIFFERENT;
 }
 
@@ -147,8 +152,9 @@ int infoCommand(int argc, char** argv, FILE* out) {
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 
-    startGame();
-    if (!haveNodeList(COMMAND))
+    const Registry& registry = startGame();
+    if (!haveNodeList(registry, COMMAND))
         return STATUS_FAILED;
-    return json ? check(path, JsonReport(out, path)) : check(path, TextReport(out, path));
+    return json ? check(registry, path, JsonReport(out, registry, path))
+                : check(registry, path, TextReport(out, registry, path));
 }

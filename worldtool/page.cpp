@@ -101,8 +101,8 @@ int pageCommand(int argc, char** argv, FILE* out) {
         return STATUS_FAILED;
     }
 
-    startGame();
-    if (!haveNodeList(COMMAND))
+    const Registry& registry = startGame();
+    if (!haveNodeList(registry, COMMAND))
         return STATUS_FAILED;
     std::vector<PageMap> maps;
     if (paths.empty()) {
@@ -125,7 +125,7 @@ int pageCommand(int argc, char** argv, FILE* out) {
         log(std::string(COMMAND) + ": " + problem, LOG_ERROR);
         return STATUS_FAILED;
     }
-    std::string page = pageFile(maps, matches);
+    std::string page = pageFile(registry, maps, matches);
     // The page in the game directory is its own file, replaced like the map; a path the user names
     // is written as writeOutput says.
     if (output.empty()) {

@@ -23,10 +23,13 @@ std::string bytesOf(const EmbeddedFile& file) { return std::string(reinterpret_c
 
 // Names and maps go in as one character per byte: they need not be UTF-8. The criteria go in as
 // the JSON text of the shard line, which the page reads as JSON again.
-void writeData(JsonWriter& json, const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches) {
+void writeData(JsonWriter& json, const Registry& registry, const std::vector<PageMap>& maps,
+               const std::optional<PageMatches>& matches) {
     json.beginObject().key("nodes").beginArray();
-    for (int id = 0; id < nextid; id++)
-        json.beginObject().key("name").string(nodelist[id]->name).key("colour").string(colourCode(nodelist[id])).endObject();
+    for (int id = 0; id < registry.size(); id++) {
+        const Node* node = registry.byId(id);
+        json.beginObject().key("name").string(node->name).key("colour").string(colourCode(node)).endObject();
+    }
     json.endArray().key("maps").beginArray();
     for (const PageMap& map : maps)
         json.beginObject().key("name").string(map.name).key("text").string(map.text).endObject();
@@ -59,10 +62,11 @@ std::string scriptSafe(const std::string& json) {
     return safe;
 }
 
-std::string pageFile(const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches) {
+std::string pageFile(const Registry& registry, const std::vector<PageMap>& maps,
+                     const std::optional<PageMatches>& matches) {
     std::string data;
     JsonWriter json(data);
-    writeData(json, maps, matches);
+    writeData(json, registry, maps, matches);
     std::string page = bytesOf(PAGE_TEMPLATE);
     page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(data));
     return page;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class Registry;
+
 struct PageMap {
     std::string name; // as given on the command line
     std::string text; // the map file's bytes, as they are
@@ -23,9 +25,10 @@ struct PageMatches {
 // refuses to embed one; the page, which reads this limit from its data, refuses to open one.
 constexpr size_t PAGE_MAP_LIMIT = 1 << 20;
 
-// Makes the page for the registry as it stands, `maps` in that order in the page's map list, and
+// Makes the page for the nodes of `registry`, `maps` in that order in the page's map list, and
 // the matches, when there are any to list.
-std::string pageFile(const std::vector<PageMap>& maps, const std::optional<PageMatches>& matches);
+std::string pageFile(const Registry& registry, const std::vector<PageMap>& maps,
+                     const std::optional<PageMatches>& matches);
 
 // JSON text made safe inside an HTML script element: every "<" written as \u003c, so that no
 // string in it can end the element early or open a comment.

@@ -51,17 +51,17 @@ struct Entry {
     TextLine name, count;
 };
 
-std::vector<Entry> legendEntries(const Map& map, const TextFont& font, double textPixels) {
-    std::vector<int> counts(nextid, 0);
+std::vector<Entry> legendEntries(const Registry& registry, const Map& map, const TextFont& font, double textPixels) {
+    std::vector<int> counts(registry.size(), 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             if (const Node* node = map.getNode(x, y))
                 counts[node->id]++;
     std::vector<Entry> entries;
-    for (int id = 0; id < nextid; id++) {
+    for (int id = 0; id < registry.size(); id++) {
         if (counts[id] == 0)
             continue;
-        const Node* node = nodelist[id];
+        const Node* node = registry.byId(id);
         entries.push_back(
             {node, TextLine(font, node->name, textPixels), TextLine(font, std::to_string(counts[id]), textPixels)});
         if (!entries.back().name.complete())
@@ -109,13 +109,13 @@ Rgb nodeColour(const Node* node) {
     return {channel(node->red), channel(node->green), channel(node->blue)};
 }
 
-Canvas drawWorld(const Map& map, int scale, const TextFont* legendFont) {
+Canvas drawWorld(const Registry& registry, const Map& map, int scale, const TextFont* legendFont) {
     int side = MAP_SIZE * scale;
     Measures m(scale);
     std::vector<Entry> entries;
     int width = side, height = side;
     if (legendFont) {
-        entries = legendEntries(map, *legendFont, m.text);
+        entries = legendEntries(registry, map, *legendFont, m.text);
         int row = m.margin + m.swatch + m.gap + widest(entries, &Entry::name) + m.gap + widest(entries, &Entry::count) +
                   m.margin;
         width = std::max(side, row);

@@ -7,6 +7,7 @@
 
 class Map;
 class Node;
+class Registry;
 class TextFont;
 
 // The legend's font, found by fontconfig under this family name; Debian's package of it.
@@ -16,8 +17,9 @@ constexpr const char* LEGEND_FONT_PACKAGE = "fonts-dejavu-core";
 // A node's colour as the viewer's 8-bit window shows it; black (the background) for no node.
 Rgb nodeColour(const Node* node);
 
-// The world alone when `legendFont` is null. With a loaded font, the legend too: below the map,
-// one row for each node that occurs, in the order of their ids, laid out as the world page's
+// The world of `map`, which holds nodes of `registry` alone, when `legendFont` is null. With a
+// loaded font, the legend too: below the map, one row for each node that occurs, in the order of
+// their ids, laid out as the world page's
 // legend at its size, in its colours, on the black background: a 15 pixel square swatch in the
 // node's colour inside a grey edge, 8 pixels in from the left; after a gap of 8, the name
 // (as drawableUtf8 makes it) in 15 pixel text; the count right-aligned 8 pixels in from the
@@ -26,4 +28,4 @@ Rgb nodeColour(const Node* node);
 // grows them all with the cell. The picture is the map's width, or wider when a row needs it,
 // the map then keeping its place at the left. A name with a character that no installed font
 // has a glyph for (it shows as a box) gets one WARNING line.
-Canvas drawWorld(const Map& map, int scale, const TextFont* legendFont);
+Canvas drawWorld(const Registry& registry, const Map& map, int scale, const TextFont* legendFont);

@@ -47,9 +47,9 @@ int renderCommand(int argc, char** argv, FILE* out) {
         return *status;
     std::string path = positional.empty() ? MAP_PATH : positional[0];
 
-    startGame();
+    const Registry& registry = startGame();
     Map map;
-    if (!haveNodeList(COMMAND) || !readMap(COMMAND, path, map))
+    if (!haveNodeList(registry, COMMAND) || !readMap(registry, COMMAND, path, map))
         return STATUS_FAILED;
     std::string png, reason;
     TextFont font;
@@ -59,7 +59,7 @@ int renderCommand(int argc, char** argv, FILE* out) {
             LOG_ERROR);
         return STATUS_FAILED;
     }
-    Canvas canvas = drawWorld(map, static_cast<int>(scale), legend ? &font : nullptr);
+    Canvas canvas = drawWorld(registry, map, static_cast<int>(scale), legend ? &font : nullptr);
     if (!encodePng(canvas, png, reason)) {
         log(std::string(COMMAND) + ": cannot encode the picture of " + printable(path) + ": " + reason, LOG_ERROR);
         return STATUS_FAILED;

@@ -4,7 +4,7 @@
 //   native_generation FIRST_SEED COUNT ROUNDS
 // prints the median over ROUNDS of the nanoseconds per world over COUNT consecutive seeds.
 #include "bench/support/shippednodes.h"
-#include "page/wasm/log.h"
+#include "page/wasm/registry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +15,6 @@
 
 extern "C" int generateSeed(int32_t seed);
 
-// Here the lines logged go to the console, as the programs' do, and no answer carries them.
-std::vector<std::string> takeLoggedLines() { return {}; }
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: native_generation FIRST_SEED COUNT ROUNDS\n");
@@ -25,7 +22,7 @@ int main(int argc, char** argv) {
     }
     long long first = std::atoll(argv[1]);
     int count = std::atoi(argv[2]), rounds = std::atoi(argv[3]);
-    registerShippedNodes();
+    registerShippedNodes(pageRegistry());
     long long checksum = 0; // so that no answer can be left out
     std::vector<double> perWorld;
     for (int round = 0; round < rounds; round++) {

@@ -4,6 +4,7 @@
 // machine compare the medians of a run like
 //   loadmap_bench --benchmark_repetitions=10
 #include "core/load.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "core/node.h"
 #include "core/paths.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-// A game directory in /tmp whose map holds two-digit ids only, every one a registered node.
+// A game directory in /tmp whose map holds two-digit ids only, every one a node of its registry.
 class MapOnDisk {
 public:
     MapOnDisk() {
@@ -31,13 +32,13 @@ public:
         root = pattern;
         if (chdir(root.c_str()) != 0 || mkdir("world", 0755) != 0)
             std::abort();
-        new Node("unknown", 0, 0, 0);
+        new Node(registry, "unknown", 0, 0, 0);
         for (int id = 1; id < 100; id++)
-            new Node("bench:n" + std::to_string(id), id, id, id);
+            new Node(registry, "bench:n" + std::to_string(id), id, id, id);
         Map map;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
-                map.setNode(x, y, Node::getNodeById(10 + (x * 7 + y) % 90));
+                map.setNode(x, y, registry.byId(10 + (x * 7 + y) % 90));
         if (save(&map) != 0)
             std::abort();
     }
@@ -46,6 +47,8 @@ public:
         rmdir("world");
         rmdir(root.c_str());
     }
+
+    Registry registry{log};
 
 private:
     std::string root;
@@ -64,7 +67,7 @@ void loadAgainstPlainRead(benchmark::State& state) {
     Clock::duration loading{}, reading{};
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(loadMap(&map));
+        benchmark::DoNotOptimize(loadMap(disk.registry, &map));
         benchmark::ClobberMemory();
         Clock::duration load = Clock::now() - start;
 

@@ -2,12 +2,14 @@
 // benchmark generates with the very registry the programs have.
 #include "bench/support/shippednodes.h"
 
+#include "core/log.h"
 #include "core/mods.h"
 #include "core/node.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -22,9 +24,7 @@ namespace {
 
 } // namespace
 
-void registerShippedNodes() {
-    if (nextid > 0)
-        return;
+void registerShippedNodes(Registry& registry) {
     std::string pattern = (fs::temp_directory_path() / "quillonmarsh-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         giveUp("cannot make a temporary directory");
@@ -36,8 +36,17 @@ void registerShippedNodes() {
     fs::current_path(dir);
     if (std::system("lua builtin/init.lua") != 0)
         giveUp("the mod loader failed in " + dir.string());
-    new Node("unknown", 0, 0, 0);
-    registerNodes();
+    new Node(registry, "unknown", 0, 0, 0);
+    registerNodes(registry);
     fs::current_path(previous);
     fs::remove_all(dir);
+}
+
+const Registry& shippedRegistry() {
+    static const std::unique_ptr<Registry> registry = [] {
+        auto made = std::make_unique<Registry>(log);
+        registerShippedNodes(*made);
+        return made;
+    }();
+    return *registry;
 }

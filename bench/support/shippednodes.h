@@ -2,7 +2,12 @@
 // test framework.
 #pragma once
 
-// Registers the unknown node and the nodes of the node list that the shipped mod loader writes,
-// run in a throw-away copy of the game directory; once per process, later calls change nothing.
-// Exits with a message when it cannot.
-void registerShippedNodes();
+class Registry;
+
+// Registers in `registry`, empty, the unknown node and then the nodes of the node list that the
+// shipped mod loader writes, run in a throw-away copy of the game directory. Exits with a message
+// when it cannot.
+void registerShippedNodes(Registry& registry);
+
+// A registry so filled, its warnings on the console log: made on the first call, the same after.
+const Registry& shippedRegistry();

@@ -30,11 +30,10 @@ struct CountingDraws {
 
 using Clock = std::chrono::steady_clock;
 
-// The shipped registry, or false with the benchmark skipped when it lacks a node the generator
-// places: each use of it would warn and time the warning.
-bool registerGeneratorNodes(benchmark::State& state) {
-    registerShippedNodes();
-    std::string missing = missingGeneratorNodes();
+// Whether the shipped registry has every node the generator places, the benchmark skipped when
+// it lacks one: each use of it would warn and time the warning.
+bool haveGeneratorNodes(benchmark::State& state) {
+    std::string missing = missingGeneratorNodes(shippedRegistry());
     if (!missing.empty())
         state.SkipWithError(("the shipped node list lacks " + missing).c_str());
     return missing.empty();
@@ -45,15 +44,16 @@ double nanoseconds(Clock::duration d) { return std::chrono::duration<double, std
 // The benchmark's own time is the generation's; the bare rand calls are timed beside it, seed for
 // seed, and reported as a counter with the ratio of the two.
 void generationAgainstBareRand(benchmark::State& state) {
-    if (!registerGeneratorNodes(state))
+    if (!haveGeneratorNodes(state))
         return;
+    const Registry& registry = shippedRegistry();
 
     Map map;
     std::vector<long> draws(SEEDS);
     for (int seed = 0; seed < SEEDS; seed++) {
         std::srand(seed + 1);
         CountingDraws counting;
-        generateTerrain(&map, counting);
+        generateTerrain(registry, &map, counting);
         draws[seed] = counting.count;
     }
 
@@ -63,7 +63,7 @@ void generationAgainstBareRand(benchmark::State& state) {
     for (auto _ : state) {
         std::srand(seed + 1);
         Clock::time_point start = Clock::now();
-        Mapgen generated(&map);
+        Mapgen generated(registry, &map);
         benchmark::ClobberMemory();
         Clock::duration generation = Clock::now() - start;
 
@@ -89,20 +89,21 @@ BENCHMARK(generationAgainstBareRand)->Name("generation_vs_bare_rand")->UseManual
 // The benchmark's own time is a seed's world on the project's stream, seeding included; the same
 // world on srand and libc's rand is timed beside it and reported with the ratio of the two.
 void ownStreamAgainstLibcRand(benchmark::State& state) {
-    if (!registerGeneratorNodes(state))
+    if (!haveGeneratorNodes(state))
         return;
+    const Registry& registry = shippedRegistry();
     Map map;
     Clock::duration own{}, libc{};
     int seed = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        generateSeedWorld(&map, seed);
+        generateSeedWorld(registry, &map, seed);
         benchmark::ClobberMemory();
         Clock::duration generation = Clock::now() - start;
 
         start = Clock::now();
         std::srand(static_cast<unsigned>(seed));
-        Mapgen generated(&map);
+        Mapgen generated(registry, &map);
         benchmark::ClobberMemory();
         libc += Clock::now() - start;
 

@@ -32,14 +32,6 @@ constexpr int RENDERED_SEED = 1400;
 // Dozens of blocks of seeds for each thread, so that the last blocks leave few threads idle.
 constexpr int64_t SEEDS_PER_THREAD = 40000;
 
-void registerOnce() {
-    static bool done = [] {
-        registerShippedNodes();
-        return true;
-    }();
-    (void)done;
-}
-
 template <class Work>
 double seconds(Work work) {
     auto start = std::chrono::steady_clock::now();
@@ -47,10 +39,10 @@ double seconds(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void generateWithLibcRand(int seed, int count, Map& map) {
+void generateWithLibcRand(const Registry& registry, int seed, int count, Map& map) {
     for (int i = 0; i < count; i++) {
         std::srand(seed + i);
-        Mapgen generate(&map);
+        Mapgen generate(registry, &map);
         benchmark::DoNotOptimize(map.nodes[0][0]);
     }
 }
@@ -63,10 +55,9 @@ void findSeeds(int64_t from, int64_t count, int threads) {
 }
 
 std::string worldText() {
-    registerOnce();
     Map map;
     std::srand(RENDERED_SEED);
-    Mapgen generate(&map);
+    Mapgen generate(shippedRegistry(), &map);
     return formatMap(&map);
 }
 
@@ -82,9 +73,10 @@ TextFont legendFont() {
 
 // What render --legend does once its map file is read and its font loaded: load, draw, encode.
 void render(const std::string& text, const TextFont& font, std::string& png) {
+    const Registry& registry = shippedRegistry();
     Map map;
-    loadMapText(&map, text.data(), static_cast<long>(text.size()));
-    Canvas canvas = drawWorld(map, CELL_PIXELS, &font);
+    loadMapText(registry, &map, text.data(), static_cast<long>(text.size()));
+    Canvas canvas = drawWorld(registry, map, CELL_PIXELS, &font);
     std::string error;
     encodePng(canvas, png, error);
     benchmark::DoNotOptimize(png.data());
@@ -116,23 +108,23 @@ void encodeWithLibpngAlone(const Canvas& canvas, std::string& png) {
 
 Canvas drawnWorld(const TextFont& font) {
     std::string text = worldText();
+    const Registry& registry = shippedRegistry();
     Map map;
-    loadMapText(&map, text.data(), static_cast<long>(text.size()));
-    return drawWorld(map, CELL_PIXELS, &font);
+    loadMapText(registry, &map, text.data(), static_cast<long>(text.size()));
+    return drawWorld(registry, map, CELL_PIXELS, &font);
 }
 
 void BM_GenerateWithLibcRand(benchmark::State& state) {
-    registerOnce();
+    const Registry& registry = shippedRegistry();
     Map map;
     int seed = 0;
     for (auto _ : state)
-        generateWithLibcRand(seed++, 1, map);
+        generateWithLibcRand(registry, seed++, 1, map);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GenerateWithLibcRand);
 
 void BM_FindSeeds(benchmark::State& state) {
-    registerOnce();
     const int64_t seeds = SEEDS_PER_THREAD * state.range(0);
     int64_t from = 0;
     for (auto _ : state) {
@@ -161,7 +153,7 @@ void BM_EncodeWithLibpngAlone(benchmark::State& state) {
 BENCHMARK(BM_EncodeWithLibpngAlone)->Unit(benchmark::kMillisecond);
 
 void BM_Targets(benchmark::State& state) {
-    registerOnce();
+    const Registry& registry = shippedRegistry();
     const int worlds = static_cast<int>(SEEDS_PER_THREAD / 2);
     const int pictures = 20;
     std::string text = worldText();
@@ -172,7 +164,7 @@ void BM_Targets(benchmark::State& state) {
     int64_t from = 0;
     double findVsGeneration = 0, eightVsOne = 0, renderVsLibpng = 0;
     for (auto _ : state) {
-        double generation = worlds / seconds([&] { generateWithLibcRand(static_cast<int>(from), worlds, map); });
+        double generation = worlds / seconds([&] { generateWithLibcRand(registry, static_cast<int>(from), worlds, map); });
         double one = worlds / seconds([&] { findSeeds(from, worlds, 1); });
         double eight = 8 * worlds / seconds([&] { findSeeds(from, 8 * worlds, 8); });
         double rendering = seconds([&] {

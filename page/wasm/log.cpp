@@ -1,7 +1,6 @@
-// The module's log: core/log's lines kept, with their level's word, for the next call's answer.
+// The module's log: lines kept with their level's word for the next call's answer.
 #include "page/wasm/log.h"
 
-#include "core/log.h"
 #include "core/loglevel.h"
 
 namespace {
@@ -10,7 +9,7 @@ std::vector<std::string> kept;
 
 } // namespace
 
-void log(const std::string& message, int level) {
+void keepLogLine(const std::string& message, int level) {
     const char* word = levelWord(level);
     kept.push_back(*word ? std::string(word) + ": " + message : message);
 }

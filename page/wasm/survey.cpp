@@ -16,10 +16,10 @@ constexpr int32_t TRUNK = 1 << 16;
 constexpr int32_t ORE = 1 << 17;
 constexpr int32_t SURFACE = 1 << 18;
 
-void writeMarks(const Map& map, const Survey& survey, JsonWriter& json) {
+void writeMarks(const Registry& registry, const Map& map, const Survey& survey, JsonWriter& json) {
     std::vector<int32_t> marks(MAP_SIZE * MAP_SIZE); // column-major, as they are written
     auto at = [&](int x, int y) -> int32_t& { return marks[x * MAP_SIZE + y]; };
-    const SurveyNodes nodes = SurveyNodes::fromRegistry();
+    const SurveyNodes nodes = SurveyNodes::fromRegistry(registry);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++) {
             // A name the registry lacks is null, which must not match the cells that hold no node.
@@ -37,10 +37,10 @@ void writeMarks(const Map& map, const Survey& survey, JsonWriter& json) {
 
 } // namespace
 
-void writeSurvey(const Map& map, JsonWriter& json) {
-    WorldSummary summary = summarise(map);
+void writeSurvey(const Registry& registry, const Map& map, JsonWriter& json) {
+    WorldSummary summary = summarise(registry, map);
     json.key("figures").beginObject();
-    writeSummaryJson(summary, json);
+    writeSummaryJson(registry, summary, json);
     json.endObject();
-    writeMarks(map, summary.world, json);
+    writeMarks(registry, map, summary.world, json);
 }

@@ -2,6 +2,7 @@
 // reader and the format check for a map file) and answered whole with what info says of it, so
 // that nothing of one world stays behind for a later call.
 #include "page/wasm/exchange.h"
+#include "page/wasm/registry.h"
 #include "page/wasm/survey.h"
 
 #include "core/map.h"
@@ -20,7 +21,7 @@ namespace {
 // x * MAP_SIZE + y, -1 where a cell holds no node), carried beside the answer (see int32s);
 // "deviations", where its file departs from the
 // format, each { kind, line, token, message } as info --json lists them; and the survey's members.
-int answerWorld(const Map& world, const std::vector<Deviation>& deviations) {
+int answerWorld(const Registry& registry, const Map& world, const std::vector<Deviation>& deviations) {
     return answer([&](JsonWriter& json) {
         std::vector<int32_t> cells;
         cells.reserve(MAP_SIZE * MAP_SIZE);
@@ -39,7 +40,7 @@ int answerWorld(const Map& world, const std::vector<Deviation>& deviations) {
                 .key("message").string(d.message)
                 .endObject();
         json.endArray();
-        writeSurvey(world, json);
+        writeSurvey(registry, world, json);
     });
 }
 
@@ -47,16 +48,18 @@ int answerWorld(const Map& world, const std::vector<Deviation>& deviations) {
 
 // The world of `seed`, as worldtool generate --seed writes it (the generator fills every cell).
 PAGE_EXPORT int generateSeed(int32_t seed) {
+    const Registry& registry = pageRegistry();
     auto world = std::make_unique<Map>();
-    generateSeedWorld(world.get(), seed);
-    return answerWorld(*world, {});
+    generateSeedWorld(registry, world.get(), seed);
+    return answerWorld(registry, *world, {});
 }
 
 // The input bytes read as a map file into an empty map, as the viewer reads world/map, with the
 // file's deviations from the format.
 PAGE_EXPORT int readMap() {
+    const Registry& registry = pageRegistry();
     const std::string& text = pageInput();
     auto world = std::make_unique<Map>();
-    loadMapText(world.get(), text.data(), static_cast<long>(text.size()));
-    return answerWorld(*world, checkMapText(text, nextid));
+    loadMapText(registry, world.get(), text.data(), static_cast<long>(text.size()));
+    return answerWorld(registry, *world, checkMapText(text, registry.size()));
 }

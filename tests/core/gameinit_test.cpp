@@ -23,8 +23,11 @@ std::vector<std::string> nodeNames(const std::string& output) {
     return names;
 }
 
-Outcome startUp(const GameDir& dir, const std::string& label, std::vector<std::string> env = {}) {
-    Command probe({STARTUP_PROBE, label}, dir.path());
+Outcome startUp(const GameDir& dir, const std::string& label, std::vector<std::string> env = {},
+                std::vector<std::string> lookups = {}) {
+    std::vector<std::string> args = {STARTUP_PROBE, label};
+    args.insert(args.end(), lookups.begin(), lookups.end());
+    Command probe(args, dir.path());
     probe.env = std::move(env);
     probe.mergeErrors = true;
     return run(probe);
@@ -87,6 +90,30 @@ TEST(GameInit, BrokenModLeavesThePreviousNodeListInUse) {
     EXPECT_NE(outcome.out.find("zzbroken"), std::string::npos) << outcome.out;
     EXPECT_EQ(nodeNames(outcome.out).size(), 11u);
     EXPECT_NE(outcome.out.find(serverLine("Starting")), std::string::npos);
+}
+
+// The game's own names read the registry that start-up filled: the lookup by name gives the lowest
+// id and warns on the console under the label when it falls back, the lookup by id falls back
+// silently, and nodelist and nextid list the same nodes.
+TEST(GameInit, TheGameLookupsReadTheRegistryItFilled) {
+    GameDir dir;
+    dir.write("builtin/init.lua", ""); // a mod script that leaves the node list alone
+    dir.write("tmp/nodelist", "a:x #FF8000\na:x #00FF00\nb:y #010203\n");
+    Outcome outcome = startUp(dir, "PROBE", {}, {"a:x", "b:y", "a:nope", "#2", "#3", "#4", "#-1"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
+    EXPECT_EQ(outcome.out, startUpLines("PROBE") +
+                               "node 0 unknown 0 0 0\n"
+                               "node 1 a:x 255 128 0\n"
+                               "node 2 a:x 0 255 0\n"
+                               "node 3 b:y 1 2 3\n"
+                               "name a:x: 1\n"
+                               "name b:y: 3\n" +
+                               logLine("PROBE", "Node a:nope not found", 1) +
+                               "name a:nope: 0\n"
+                               "id 2: a:x\n"
+                               "id 3: b:y\n"
+                               "id 4: unknown\n"
+                               "id -1: unknown\n");
 }
 
 } // namespace

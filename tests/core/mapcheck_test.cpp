@@ -19,19 +19,19 @@ constexpr int WORLDS = 50;
 constexpr int DAMAGED_TEXTS = 5000;
 const std::string ALPHABET("  \n\r\t0123456789-+x\0", 19);
 
-std::string readAndWriteBack(const std::string& text) {
+std::string readAndWriteBack(const Registry& registry, const std::string& text) {
     Map map;
-    loadMapText(&map, text.data(), static_cast<long>(text.size()));
+    loadMapText(registry, &map, text.data(), static_cast<long>(text.size()));
     return formatMap(&map);
 }
 
 TEST(MapCheck, PassesExactlyTheTextsThatReadAndWriteBackUnchanged) {
-    registerShippedNodes();
+    const Registry& registry = shippedRegistry();
     std::vector<std::string> worlds;
     for (int seed = 0; seed < WORLDS; seed++) {
         Map world;
         std::srand(static_cast<unsigned>(seed));
-        Mapgen generate(&world);
+        Mapgen generate(registry, &world);
         worlds.push_back(formatMap(&world));
     }
     std::mt19937 random(20240601);
@@ -55,8 +55,8 @@ TEST(MapCheck, PassesExactlyTheTextsThatReadAndWriteBackUnchanged) {
                     text[at] = c;
             }
         }
-        bool wellFormed = checkMapText(text, nextid).empty();
-        ASSERT_EQ(wellFormed, readAndWriteBack(text) == text) << "text " << i << ":\n" << text;
+        bool wellFormed = checkMapText(text, registry.size()).empty();
+        ASSERT_EQ(wellFormed, readAndWriteBack(registry, text) == text) << "text " << i << ":\n" << text;
         passed += wellFormed;
     }
     EXPECT_GT(passed, DAMAGED_TEXTS / 4) << "the texts that pass are tested too";

@@ -6,6 +6,7 @@
 #include "tests/harness/referencemap.h"
 
 #include "core/load.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "core/mapreader.h"
 #include "core/node.h"
@@ -37,34 +38,37 @@ std::string nodeList(int count) {
 }
 
 template <class Id>
-void fill(Map& map, Id id) {
+void fill(const Registry& registry, Map& map, Id id) {
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
-            map.setNode(x, y, Node::getNodeById(id(x, y)));
+            map.setNode(x, y, registry.byId(id(x, y)));
 }
 
 const std::string ALL_UNKNOWN_LINE = repeat("0 ", MAP_SIZE) + "\n";
 
 TEST(MapFileFormat, AllUnknownMapIsFiftyLinesOfFiftyZeros) {
-    registerNodeList("");
+    Registry registry(log);
+    registerNodeList(registry, "");
     Map map;
-    fill(map, [](int, int) { return 0; });
+    fill(registry, map, [](int, int) { return 0; });
     std::string text = formatMap(&map);
     EXPECT_EQ(text, repeat(ALL_UNKNOWN_LINE, MAP_SIZE));
     EXPECT_EQ(text.size(), 5050u);
 }
 
 TEST(MapFileFormat, CellWithoutNodeIsWrittenAsTheUnknownId) {
-    registerNodeList(nodeList(3));
+    Registry registry(log);
+    registerNodeList(registry, nodeList(3));
     Map map; // every cell null
-    map.setNode(0, 1, Node::getNodeById(3));
+    map.setNode(0, 1, registry.byId(3));
     EXPECT_EQ(formatMap(&map), "0 3 " + repeat("0 ", MAP_SIZE - 2) + "\n" + repeat(ALL_UNKNOWN_LINE, MAP_SIZE - 1));
 }
 
 TEST(MapFileFormat, LineNHoldsColumnNTopToBottom) {
-    registerNodeList(nodeList(99));
+    Registry registry(log);
+    registerNodeList(registry, nodeList(99));
     Map map;
-    fill(map, [](int x, int y) { return x == 1 ? y + 50 : x; });
+    fill(registry, map, [](int x, int y) { return x == 1 ? y + 50 : x; });
     std::string text = formatMap(&map);
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -79,23 +83,25 @@ TEST(MapFileFormat, LineNHoldsColumnNTopToBottom) {
 }
 
 TEST(MapFileFormat, TwoDigitIdsTake7550Bytes) {
-    registerNodeList(nodeList(99));
+    Registry registry(log);
+    registerNodeList(registry, nodeList(99));
     Map map;
-    fill(map, [](int x, int y) { return 10 + (x * 7 + y) % 90; });
+    fill(registry, map, [](int x, int y) { return 10 + (x * 7 + y) % 90; });
     EXPECT_EQ(formatMap(&map).size(), 7550u);
 }
 
 TEST(MapFile, SavedAndLoadedBackGivesTheSameNodePointers) {
-    registerNodeList(nodeList(NODELIST_SIZE - 1)); // ids of one, two and three digits
+    Registry registry(log);
+    registerNodeList(registry, nodeList(NODELIST_SIZE - 1)); // ids of one, two and three digits
     GameDir dir(GameDir::EMPTY);
     fs::create_directory(dir / "world");
     WorkingDir inside(dir.path());
     Map written;
-    fill(written, [](int x, int y) { return (x * MAP_SIZE + y) * 37 % NODELIST_SIZE; });
+    fill(registry, written, [](int x, int y) { return (x * MAP_SIZE + y) * 37 % NODELIST_SIZE; });
     ASSERT_EQ(save(&written), 0);
     EXPECT_EQ(dir.read(MAP_PATH), formatMap(&written));
     Map read;
-    ASSERT_EQ(loadMap(&read), 0);
+    ASSERT_EQ(loadMap(registry, &read), 0);
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             ASSERT_EQ(read.getNode(x, y), written.getNode(x, y)) << x << "," << y;
@@ -158,17 +164,19 @@ const ReaderCase READER_CASES[] = {
 
 class MapFileReading : public testing::TestWithParam<ReaderCase> {
 protected:
-    void SetUp() override { registerNodeList(nodeList(12)); }
+    void SetUp() override { registerNodeList(registry, nodeList(12)); }
+
+    Registry registry{log};
 };
 
 TEST_P(MapFileReading, StoresEachTokenAtItsLineAndPosition) {
     const ReaderCase& c = GetParam();
-    Node untouched = *Node::getNodeById(1); // a copy, outside the registry: no lookup yields it
+    Node untouched = *registry.byId(1); // a copy, outside the registry: no lookup yields it
     Map map;
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             map.setNode(x, y, &untouched);
-    loadMapText(&map, c.file.data(), static_cast<long>(c.file.size()));
+    loadMapText(registry, &map, c.file.data(), static_cast<long>(c.file.size()));
 
     std::vector<int> expected(MAP_SIZE * MAP_SIZE, UNTOUCHED);
     for (const Cell& cell : c.cells)
@@ -185,8 +193,9 @@ INSTANTIATE_TEST_SUITE_P(MapFileReader, MapFileReading, testing::ValuesIn(READER
                          [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
-    registerNodeList(nodeList(12));
-    Node untouched = *Node::getNodeById(1);
+    Registry registry(log);
+    registerNodeList(registry, nodeList(12));
+    Node untouched = *registry.byId(1);
     // Mostly well-formed ids, so that long runs of them are read before an odd character comes.
     const std::string alphabet = "0123456789012345678901234567890123456789          \n\n\nx-+\r\t";
     std::mt19937 random(20240601);
@@ -198,8 +207,8 @@ TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
                 map.setNode(x, y, &untouched);
-        loadMapText(&map, text.data(), static_cast<long>(text.size()));
-        std::vector<int> expected = referenceIds(text, nextid);
+        loadMapText(registry, &map, text.data(), static_cast<long>(text.size()));
+        std::vector<int> expected = referenceIds(text, registry.size());
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++) {
                 Node* node = map.getNode(x, y);
@@ -210,7 +219,8 @@ TEST(MapFileReader, AgreesWithACharacterByCharacterReading) {
 }
 
 TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
-    registerNodeList(nodeList(12));
+    Registry registry(log);
+    registerNodeList(registry, nodeList(12));
     GameDir dir(GameDir::EMPTY);
     WorkingDir inside(dir.path());
     // Longer than one read buffer of 16,384 bytes, with the token "12" split across its end.
@@ -218,8 +228,8 @@ TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
     ASSERT_EQ(text.substr(16383, 2), "12");
     dir.write(MAP_PATH, text);
     Map fromFile, fromText;
-    ASSERT_EQ(loadMap(&fromFile), 0);
-    loadMapText(&fromText, text.data(), static_cast<long>(text.size()));
+    ASSERT_EQ(loadMap(registry, &fromFile), 0);
+    loadMapText(registry, &fromText, text.data(), static_cast<long>(text.size()));
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++)
             ASSERT_EQ(fromFile.getNode(x, y), fromText.getNode(x, y)) << x << "," << y;
@@ -228,8 +238,23 @@ TEST(MapFileReader, FileReadsLikeTheSameTextInMemory) {
     EXPECT_EQ(fromFile.getNode(49, 49)->id, 3);
 }
 
+TEST(MapFileReader, IdsNameTheNodesOfTheRegistryItIsHanded) {
+    Registry three(log), one(log);
+    registerNodeList(three, nodeList(3));
+    registerNodeList(one, nodeList(1));
+    const std::string text = "1 3 ";
+    Map fromThree, fromOne;
+    loadMapText(three, &fromThree, text.data(), static_cast<long>(text.size()));
+    loadMapText(one, &fromOne, text.data(), static_cast<long>(text.size()));
+    EXPECT_EQ(fromThree.getNode(0, 0), three.byId(1));
+    EXPECT_EQ(fromThree.getNode(0, 1), three.byId(3));
+    EXPECT_EQ(fromOne.getNode(0, 0), one.byId(1));
+    EXPECT_EQ(fromOne.getNode(0, 1), one.unknown()) << "3 is past the end of that registry";
+}
+
 TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
-    registerNodeList(nodeList(1));
+    Registry registry(log);
+    registerNodeList(registry, nodeList(1));
     struct Case {
         const char* what;
         void (*setUp)(const GameDir&);
@@ -245,7 +270,7 @@ TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
         c.setUp(dir);
         WorkingDir inside(dir.path());
         Map map;
-        EXPECT_EQ(loadMap(&map), c.error) << c.what;
+        EXPECT_EQ(loadMap(registry, &map), c.error) << c.what;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
                 ASSERT_EQ(map.getNode(x, y), nullptr) << c.what;
@@ -256,9 +281,9 @@ TEST(MapFileReader, ReportsAFileItCannotReadAndTouchesNoCell) {
 class MapFileWrite : public testing::Test {
 protected:
     void SetUp() override {
-        registerNodeList(nodeList(3));
+        registerNodeList(registry, nodeList(3));
         fs::create_directory(dir / "world");
-        fill(map, [](int x, int y) { return (x + y) % 4; });
+        fill(registry, map, [](int x, int y) { return (x + y) % 4; });
     }
 
     std::vector<std::string> worldEntries() const {
@@ -272,6 +297,7 @@ protected:
     static std::string tempName(pid_t pid) { return "world/.map." + std::to_string(pid) + ".tmp"; }
     static std::string keptName(pid_t pid) { return "world/.map." + std::to_string(pid) + ".old"; }
 
+    Registry registry{log};
     GameDir dir{GameDir::EMPTY};
     Map map;
 };

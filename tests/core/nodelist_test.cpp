@@ -1,6 +1,7 @@
 // The node registry and the node list reader: ids in line order, colours from hex pairs,
-// lookups that fall back on the unknown node, and malformed lines that never shift ids.
-#include "core/game.h"
+// lookups that fall back on the unknown node, malformed lines that never shift ids, and warnings
+// that go where the registry was told.
+#include "core/log.h"
 #include "tests/support/gamedir.h"
 #include "core/mods.h"
 #include "core/node.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +24,7 @@ struct Expected {
 struct ReaderCase {
     const char* name;
     std::string file;
-    int nextid;
+    int registered; // the registry's size after
     std::vector<Expected> nodes;
     int warnings;
 };
@@ -65,13 +67,14 @@ class NodeListReading : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(NodeListReading, RegistersEachLineAsTheNextId) {
     const ReaderCase& c = GetParam();
+    Registry registry(log);
     testing::internal::CaptureStdout();
-    registerNodeList(c.file);
+    registerNodeList(registry, c.file);
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nextid, c.nextid);
+    EXPECT_EQ(registry.size(), c.registered);
     for (const Expected& e : c.nodes) {
-        Node* node = Node::getNodeById(e.id);
+        Node* node = registry.byId(e.id);
         ASSERT_EQ(node->id, e.id);
         EXPECT_EQ(node->name, e.name);
         EXPECT_EQ(node->red, e.red / 255.0f);
@@ -91,17 +94,18 @@ INSTANTIATE_TEST_SUITE_P(NodeListReader, NodeListReading, testing::ValuesIn(READ
                          [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(NodeListReader, MissingFileRegistersOnlyTheUnknownNode) {
-    resetRegistry();
+    Registry registry(log);
     GameDir empty(GameDir::EMPTY);
     WorkingDir inside(empty.path());
-    new Node("unknown", 0, 0, 0);
-    registerNodes();
-    EXPECT_EQ(nextid, 1);
+    registerUnknownNode(registry);
+    registerNodes(registry);
+    EXPECT_EQ(registry.size(), 1);
 }
 
 TEST(NodeListReader, TheNameOfARefusedNodeIsPrintedEscaped) {
+    Registry registry(log);
     testing::internal::CaptureStdout();
-    registerNodeList(manyLines(999) + line("bad:\x1b[2J\a", "#010203"));
+    registerNodeList(registry, manyLines(999) + line("bad:\x1b[2J\a", "#010203"));
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_NE(output.find("line 1000: node bad:\\x1b[2J\\x07 refused"), std::string::npos) << output;
@@ -113,15 +117,17 @@ class Lookup : public testing::Test {
 protected:
     void SetUp() override {
         process.clear();
-        registerNodeList(line("a:x", "#FF8000") + line("a:x", "#00FF00") + line("unknown", "#FFFFFF"));
+        registerNodeList(registry, line("a:x", "#FF8000") + line("a:x", "#00FF00") + line("unknown", "#FFFFFF"));
     }
 
-    static std::string capture(Node*& result, const std::string& name) {
+    std::string capture(Node*& result, const std::string& name) const {
         testing::internal::CaptureStdout();
-        result = Node::getNodeByName(name);
+        result = registry.byName(name);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
+
+    Registry registry{log};
 };
 
 TEST_F(Lookup, UnknownNodeIsIdZeroBlackEvenWhenTheListNamesUnknown) {
@@ -137,7 +143,7 @@ TEST_F(Lookup, ByNameTheLowestIdWins) {
     Node* found;
     EXPECT_EQ(capture(found, "a:x"), "");
     EXPECT_EQ(found->id, 1);
-    EXPECT_EQ(Node::getNodeById(2)->name, "a:x");
+    EXPECT_EQ(registry.byId(2)->name, "a:x");
 }
 
 TEST_F(Lookup, FailedNameLookupWarnsOncePerCall) {
@@ -149,9 +155,9 @@ TEST_F(Lookup, FailedNameLookupWarnsOncePerCall) {
 }
 
 TEST_F(Lookup, UnregisteredIdsGiveTheUnknownNodeSilently) {
-    for (int id : {-1, nextid, 999, 5000}) {
+    for (int id : {-1, registry.size(), 999, 5000}) {
         testing::internal::CaptureStdout();
-        Node* found = Node::getNodeById(id);
+        Node* found = registry.byId(id);
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << id;
         EXPECT_EQ(found->id, 0) << id;
@@ -159,15 +165,16 @@ TEST_F(Lookup, UnregisteredIdsGiveTheUnknownNodeSilently) {
 }
 
 TEST_F(Lookup, NodesCompareById) {
-    EXPECT_TRUE(*Node::getNodeById(1) == Node::getNodeById(1));
-    EXPECT_FALSE(*Node::getNodeById(1) == Node::getNodeById(2));
+    EXPECT_TRUE(*registry.byId(1) == registry.byId(1));
+    EXPECT_FALSE(*registry.byId(1) == registry.byId(2));
 }
 
 TEST(NodeDescription, HeadsWithInfoThenFiveTabbedLines) {
     process.clear();
-    registerNodeList(line("a:x", "#FF8000"));
+    Registry registry(log);
+    registerNodeList(registry, line("a:x", "#FF8000"));
     testing::internal::CaptureStdout();
-    Node::getNodeById(1)->nmap();
+    registry.byId(1)->nmap();
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\x1b[33mINFO[]: Nodemap for a:x:\x1b[0m\n"
@@ -175,11 +182,48 @@ TEST(NodeDescription, HeadsWithInfoThenFiveTabbedLines) {
 }
 
 TEST(Registry, LookupBeforeTheUnknownNodeExistsIsNull) {
-    resetRegistry();
-    EXPECT_EQ(Node::getNodeById(0), nullptr);
+    Registry registry(log);
+    EXPECT_EQ(registry.byId(0), nullptr);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Node::getNodeByName("unknown"), nullptr);
+    EXPECT_EQ(registry.byName("unknown"), nullptr);
     testing::internal::GetCapturedStdout();
+}
+
+// What the registry's own sink received, for the tests that give it one.
+using Received = std::vector<std::pair<std::string, int>>;
+Received received;
+void receive(const std::string& message, int level) { received.emplace_back(message, level); }
+
+TEST(Registry, ItsWarningsGoToItsOwnSinkAndNoneToTheConsole) {
+    received.clear();
+    Registry registry(receive);
+    testing::internal::CaptureStdout();
+    registerNodeList(registry, LONG_NAME + " #010203\n" + line("a:x", "#040506"));
+    Node* missing = registry.byName("a:y");
+    Node* found = registry.byName("a:x");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(missing, registry.unknown());
+    EXPECT_EQ(found->id, 2);
+    EXPECT_EQ(received, (Received{{"tmp/nodelist line 1: token longer than 99 characters, cut", LOG_WARNING},
+                                  {"Node a:y not found", LOG_WARNING}}));
+}
+
+TEST(Registry, EachHoldsItsOwnNodesFromIdZeroAndLeavesTheDefaultAlone) {
+    const int defaultSize = defaultRegistry().size();
+    Registry first(log), second(log);
+    registerNodeList(first, line("a:x", "#010203") + line("a:y", "#040506"));
+    registerNodeList(second, line("a:y", "#070809"));
+    EXPECT_EQ(first.size(), 3);
+    EXPECT_EQ(second.size(), 2);
+    EXPECT_EQ(first.findByName("a:y")->id, 2);
+    EXPECT_EQ(second.findByName("a:y")->id, 1);
+    EXPECT_EQ(second.findByName("a:y")->red, 7 / 255.0f);
+    EXPECT_EQ(second.findByName("a:x"), nullptr);
+    EXPECT_NE(first.unknown(), second.unknown());
+    EXPECT_EQ(second.byId(2), second.unknown()) << "an id only the other registry holds";
+    EXPECT_EQ(defaultRegistry().size(), defaultSize);
+    EXPECT_EQ(nextid, defaultSize);
 }
 
 } // namespace

@@ -1,14 +1,6 @@
-// Emptying the registry between tests and fuzz inputs.
+// The unknown node as start-up registers it.
 #include "tests/harness/registry.h"
 
 #include "core/node.h"
 
-#include <algorithm>
-#include <iterator>
-
-void resetRegistry() {
-    for (int id = 0; id < nextid; id++)
-        delete nodelist[id];
-    std::fill(std::begin(nodelist), std::end(nodelist), nullptr);
-    nextid = 0;
-}
+void registerUnknownNode(Registry& registry) { new Node(registry, "unknown", 0, 0, 0); }

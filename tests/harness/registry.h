@@ -1,5 +1,8 @@
-// The node registry is process-wide state: tests and fuzz inputs that fill it start from an empty one.
+// Registries for tests and fuzz inputs: each makes one of its own and hands it to what it tests,
+// so nothing of one reaches the next.
 #pragma once
 
-// Empties the registry, as at program start, freeing its nodes: pointers to them die here.
-void resetRegistry();
+class Registry;
+
+// Registers in `registry`, empty, what start-up registers first: the unknown node, black, id 0.
+void registerUnknownNode(Registry& registry);

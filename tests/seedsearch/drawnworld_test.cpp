@@ -146,18 +146,16 @@ const ScriptedCase CASES[] = {
 
 void PrintTo(const ScriptedCase& c, std::ostream* out) { *out << c.name; }
 
-class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {
-protected:
-    static void SetUpTestSuite() { registerShippedNodes(); }
-};
+class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {};
 
 TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     const ScriptedCase& c = GetParam();
+    const Registry& registry = shippedRegistry();
     ScriptedDraws generatorDraws = c.draws();
     Map map;
-    ASSERT_TRUE(generate(map, generatorDraws));
+    ASSERT_TRUE(generate(registry, map, generatorDraws));
     Survey surveyed;
-    survey(map, SurveyNodes::fromRegistry(), surveyed);
+    survey(map, SurveyNodes::fromRegistry(registry), surveyed);
     Figures generated = figuresOf(surveyed);
     EXPECT_EQ(generated, c.expected) << "the generated world is not the planned one";
 
@@ -191,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ScriptedFigures, testing::ValuesIn(CASES),
 // Where the drawn world's trees stand and how far its lakes' water keeps from their shores, on
 // real seeds, against the trunks and the lakes the survey of the generated world finds.
 TEST(RealWorlds, TreesAndLakeWaterStandWhereTheSurveyFindsThem) {
-    registerShippedNodes();
-    const SurveyNodes nodes = SurveyNodes::fromRegistry();
+    const Registry& registry = shippedRegistry();
+    const SurveyNodes nodes = SurveyNodes::fromRegistry(registry);
     Map map;
     Survey surveyed;
     OreHits hits;
     int lakes = 0, trees = 0;
     for (int32_t seed = -10000; seed < 10000; seed++) {
-        generateSeedWorld(&map, seed);
+        generateSeedWorld(registry, &map, seed);
         survey(map, nodes, surveyed);
         DrawStream draws(seed);
         Relief relief;

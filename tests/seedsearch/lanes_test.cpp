@@ -220,8 +220,8 @@ struct Sifting {
 };
 
 // The bedrock rows the generator laid in column x: row 49 always, 48 and 47 where drawn.
-int bedrockRows(const Map& map, int x) {
-    const Node* bedrock = Node::findNodeByName(BEDROCK_NODE);
+int bedrockRows(const Registry& registry, const Map& map, int x) {
+    const Node* bedrock = registry.findByName(BEDROCK_NODE);
     int rows = 0;
     while (rows < 3 && map.getNode(x, MAP_SIZE - 1 - rows) == bedrock)
         rows++;
@@ -230,7 +230,7 @@ int bedrockRows(const Map& map, int x) {
 
 TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
     ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
-    registerShippedNodes();
+    const Registry& registry = shippedRegistry();
     std::mt19937 random(49);
     std::vector<Sifting> cases;
     for (const Layout& layout : LAYOUTS)
@@ -265,10 +265,10 @@ TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
             // The generator's world: the bedrock it laid tells the bedrock draws it took.
             ProfileThenStream draws(profile, c.window);
             Map map;
-            generateTerrain(&map, draws);
+            generateTerrain(registry, &map, draws);
             int bedrockDraws = 0;
             for (int x = 0; x < MAP_SIZE; x++)
-                bedrockDraws += bedrockRows(map, x) == 1 ? 1 : 2;
+                bedrockDraws += bedrockRows(registry, map, x) == 1 ? 1 : 2;
             const int countDraw = PROFILE_DRAWS + relief.oreDraws + bedrockDraws + 2 * relief.lakeCount;
             ASSERT_LT(countDraw, static_cast<int>(draws.taken.size())) << c.name;
             expectedCount[lane] = draws.taken[countDraw] % TREE_COUNTS;

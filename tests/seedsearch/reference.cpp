@@ -39,17 +39,9 @@ int usableCores() {
 
 namespace {
 
-void registerOnce() {
-    static bool registered = [] {
-        registerShippedNodes();
-        return true;
-    }();
-    (void)registered;
-}
-
 // The figures of the world of `seed`, generated into `map` and surveyed into `scratch`.
-Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
-    generateSeedWorld(&map, seed);
+Figures worldFigures(const Registry& registry, int32_t seed, const SurveyNodes& nodes, Map& map, Survey& scratch) {
+    generateSeedWorld(registry, &map, seed);
     survey(map, nodes, scratch);
     return figuresOf(scratch);
 }
@@ -57,16 +49,16 @@ Figures worldFigures(int32_t seed, const SurveyNodes& nodes, Map& map, Survey& s
 } // namespace
 
 Figures referenceFigures(int32_t seed) {
-    registerOnce();
+    const Registry& registry = shippedRegistry();
     Map map;
     Survey scratch;
-    return worldFigures(seed, SurveyNodes::fromRegistry(), map, scratch);
+    return worldFigures(registry, seed, SurveyNodes::fromRegistry(registry), map, scratch);
 }
 
 std::vector<Figures> referenceFigures(int64_t first, int64_t last) {
-    registerOnce();
+    const Registry& registry = shippedRegistry();
     std::vector<Figures> figures(static_cast<size_t>(last - first + 1));
-    const SurveyNodes nodes = SurveyNodes::fromRegistry();
+    const SurveyNodes nodes = SurveyNodes::fromRegistry(registry);
     const size_t threads = static_cast<size_t>(usableCores());
     std::vector<std::thread> workers;
     for (size_t t = 0; t < threads; t++)
@@ -74,7 +66,8 @@ std::vector<Figures> referenceFigures(int64_t first, int64_t last) {
             Map map;
             Survey scratch;
             for (size_t i = figures.size() * t / threads; i < figures.size() * (t + 1) / threads; i++)
-                figures[i] = worldFigures(static_cast<int32_t>(first + static_cast<int64_t>(i)), nodes, map, scratch);
+                figures[i] = worldFigures(registry, static_cast<int32_t>(first + static_cast<int64_t>(i)), nodes, map,
+                                          scratch);
         });
     for (std::thread& worker : workers)
         worker.join();

@@ -18,7 +18,7 @@ void PrintTo(const Match& match, std::ostream* out);
 Figures figuresOf(const Survey& survey);
 
 // The figures of every world from `first` to `last`, generated and surveyed on every core this
-// process may use; registers the shipped nodes first.
+// process may use, in the shipped game's nodes.
 std::vector<Figures> referenceFigures(int64_t first, int64_t last);
 
 // The figures of one world, generated and surveyed.

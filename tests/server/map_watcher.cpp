@@ -2,9 +2,11 @@
 // and again, as a viewer would, until the file named by its argument exists. For each load it
 // prints whether the map opened, how many cells it left without a node, and the fingerprint of
 // the map it read.
+#include "tests/harness/registry.h"
 #include "tests/server/maphash.h"
 
 #include "core/load.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "core/mods.h"
 #include "core/node.h"
@@ -20,11 +22,12 @@ int main(int argc, char** argv) {
     }
     // A line as soon as each load is done, so that a test can wait for the next load.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    new Node("unknown", 0, 0, 0);
-    registerNodes();
+    Registry registry(log);
+    registerUnknownNode(registry);
+    registerNodes(registry);
     while (access(argv[1], F_OK) != 0) {
         Map map;
-        bool opened = loadMap(&map) == 0;
+        bool opened = loadMap(registry, &map) == 0;
         int unset = 0;
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)

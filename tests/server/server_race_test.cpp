@@ -89,14 +89,14 @@ private:
 // take about a second: seed, generate, save. Real server runs meet the watcher further down.
 TEST(MapRace, ReaderSeesOnlyWholeMapsAcross500Generations) {
     GameDir dir;
-    registerShippedNodes();
+    const Registry& registry = shippedRegistry();
     dir.write("tmp/nodelist", shippedNodeList());
     WorkingDir inside(dir.path());
     MapHistory history;
     auto generation = [&](int seed) {
         std::srand(static_cast<unsigned>(seed));
         Map map;
-        Mapgen generate(&map);
+        Mapgen generate(registry, &map);
         history.add(formatMap(&map));
         ASSERT_EQ(save(&map), 0) << seed;
     };

@@ -6,6 +6,7 @@
 #include "tests/support/registry.h"
 
 #include "core/game.h"
+#include "core/log.h"
 #include "core/map.h"
 #include "terrain/mapgen.h"
 #include "core/save.h"
@@ -45,14 +46,15 @@ std::string cleanRunLog() {
 Generation generate(int seed, const std::string& nodelist) {
     Generation result;
     process = "SERVER";
+    Registry registry(log);
     testing::internal::CaptureStdout();
-    registerNodeList(nodelist);
+    registerNodeList(registry, nodelist);
     std::fflush(stdout);
     result.registrationLog = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     std::srand(static_cast<unsigned>(seed));
     Map map;
-    Mapgen generator(&map);
+    Mapgen generator(registry, &map);
     std::fflush(stdout);
     result.generationLog = testing::internal::GetCapturedStdout();
     result.map = formatMap(&map);
@@ -62,12 +64,12 @@ Generation generate(int seed, const std::string& nodelist) {
 std::string generatedMap(int seed) { return generate(seed, shippedNodeList()).map; }
 
 std::vector<std::string> generatedMaps(int first, int count) {
-    registerShippedNodes();
+    const Registry& registry = shippedRegistry();
     std::vector<std::string> maps;
     for (int seed = first; seed < first + count; seed++) {
         std::srand(static_cast<unsigned>(seed));
         Map map;
-        Mapgen generator(&map);
+        Mapgen generator(registry, &map);
         maps.push_back(formatMap(&map));
     }
     return maps;

@@ -35,7 +35,7 @@ Generation generate(int seed, const std::string& nodelist);
 
 // The map text of `seed` with the shipped game's nodes.
 std::string generatedMap(int seed);
-// The same for `count` seeds from `first` on, the registry filled once.
+// The same for `count` seeds from `first` on, under one registry.
 std::vector<std::string> generatedMaps(int first, int count);
 
 // A short fingerprint of a map text, as the map watcher prints it.

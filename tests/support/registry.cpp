@@ -1,23 +1,22 @@
 // Registry set-up for in-process tests of the core and the generator.
 #include "tests/support/registry.h"
 
-#include "tests/harness/registry.h"
-
 #include "tests/support/gamedir.h"
 #include "tests/support/process.h"
 
+#include "core/log.h"
 #include "core/mods.h"
-#include "core/node.h"
 
 #include <gtest/gtest.h>
 
-void registerNodeList(const std::string& nodelist) {
-    resetRegistry();
+#include <memory>
+
+void registerNodeList(Registry& registry, const std::string& nodelist) {
     GameDir dir(GameDir::EMPTY);
     dir.write("tmp/nodelist", nodelist);
     WorkingDir inside(dir.path());
-    new Node("unknown", 0, 0, 0);
-    registerNodes();
+    registerUnknownNode(registry);
+    registerNodes(registry);
 }
 
 const std::string& shippedNodeList() {
@@ -30,4 +29,11 @@ const std::string& shippedNodeList() {
     return list;
 }
 
-void registerShippedNodes() { registerNodeList(shippedNodeList()); }
+const Registry& shippedRegistry() {
+    static const std::unique_ptr<Registry> registry = [] {
+        auto made = std::make_unique<Registry>(log);
+        registerNodeList(*made, shippedNodeList());
+        return made;
+    }();
+    return *registry;
+}

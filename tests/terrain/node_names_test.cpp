@@ -1,5 +1,7 @@
-// The generator's node lookups by name: a missing name warns at every use and the unknown node
-// stands in for every missing name alike; of two nodes with one name, the earlier is used.
+// The generator's node lookups by name, in the registry it is handed: a missing name warns at
+// every use, where that registry's warnings go, and the unknown node stands in for every missing
+// name alike; of two nodes with one name, the earlier is used.
+#include "core/log.h"
 #include "core/map.h"
 #include "core/node.h"
 #include "tests/terrain/plan.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,18 +99,18 @@ const MissingCase MISSING_CASES[] = {
      {{1, 20, {"???????????????", "???s~~~~~~~s???", "gssss~~~~~ssss?"}}}},
 };
 
-// One registry per case, so that each case runs in a process of its own under CTest.
 class MissingNodes : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingNodes, EachUseOfAMissingNameWarnsAndGetsTheUnknownNode) {
     const MissingCase& c = GetParam();
-    registerNodeList(nodeListWithout(c.missing));
+    Registry registry(log);
+    registerNodeList(registry, nodeListWithout(c.missing));
     std::vector<int> draws = script(c.plan);
     ScriptedDraws source(draws);
     Map map;
 
     testing::internal::CaptureStdout();
-    bool generated = generate(map, source);
+    bool generated = generate(registry, map, source);
     std::fflush(stdout);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(generated) << c.what;
@@ -130,15 +133,39 @@ TEST_P(MissingNodes, EachUseOfAMissingNameWarnsAndGetsTheUnknownNode) {
 INSTANTIATE_TEST_SUITE_P(Names, MissingNodes, testing::ValuesIn(MISSING_CASES),
                          [](const testing::TestParamInfo<MissingCase>& info) { return info.param.tag; });
 
+// The lines the registry's own sink received, for the test that gives it one.
+std::vector<std::string> warned;
+void keepWarning(const std::string& message, int level) {
+    EXPECT_EQ(level, LOG_WARNING) << message;
+    warned.push_back(message);
+}
+
+TEST(MissingNodes, TheWarningsGoWhereTheRegistryHandedOnSendsThemAndNoneToTheConsole) {
+    warned.clear();
+    Registry registry(keepWarning);
+    registerNodeList(registry, nodeListWithout({"quillonmarsh:air"}));
+    ASSERT_EQ(warned, std::vector<std::string>{});
+    std::vector<int> draws = script(lakeWorld(0, {}));
+    ScriptedDraws source(draws);
+    Map map;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(generate(registry, map, source));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(warned, std::vector<std::string>(MAP_SIZE * MAP_SIZE, "Node quillonmarsh:air not found"));
+    EXPECT_EQ(map.getNode(0, 0), registry.unknown());
+}
+
 TEST(DuplicateNames, TheEarlierNodeOfANameIsPlacedAndTested) {
-    registerNodeList(shippedNodeList() + "quillonmarsh:grass #FFFFFF\nquillonmarsh:wood #FFFFFF\n");
-    Node* grass = Node::getNodeByName("quillonmarsh:grass");
-    Node* wood = Node::getNodeByName("quillonmarsh:wood");
-    ASSERT_LT(grass->id, nextid - 2);
+    Registry registry(log);
+    registerNodeList(registry, shippedNodeList() + "quillonmarsh:grass #FFFFFF\nquillonmarsh:wood #FFFFFF\n");
+    Node* grass = registry.byName("quillonmarsh:grass");
+    Node* wood = registry.byName("quillonmarsh:wood");
+    ASSERT_LT(grass->id, registry.size() - 2);
     // Flat at row 21, one tree in column 1: its grass test passes only on the earlier grass.
     ScriptedDraws draws({}, {1}, 1002);
     Map map;
-    ASSERT_TRUE(generate(map, draws));
+    ASSERT_TRUE(generate(registry, map, draws));
     for (int x = 0; x < MAP_SIZE; x++)
         EXPECT_EQ(map.getNode(x, 21), grass) << "column " << x;
     EXPECT_EQ(map.getNode(1, 20), wood);

@@ -98,13 +98,13 @@ std::vector<std::string> faults(const Map& map) {
 }
 
 TEST(RealSeeds, EveryWorldKeepsTheShapeRulesWithoutAWarning) {
-    registerShippedNodes();
+    const Registry& registry = shippedRegistry();
     Map map;
     std::vector<std::string> report;
     testing::internal::CaptureStdout();
     for (int seed = 1; seed <= SEEDS && report.size() < 20; seed++) {
         std::srand(seed);
-        Mapgen generated(&map);
+        Mapgen generated(registry, &map);
         for (const std::string& fault : faults(map))
             report.push_back("seed " + std::to_string(seed) + ": " + fault);
     }

@@ -17,9 +17,9 @@ int ScriptedDraws::operator()() {
     throw ScriptExhausted();
 }
 
-bool generate(Map& map, ScriptedDraws& draws) {
+bool generate(const Registry& registry, Map& map, ScriptedDraws& draws) {
     try {
-        generateTerrain(&map, draws);
+        generateTerrain(registry, &map, draws);
         return true;
     } catch (const ScriptExhausted&) {
         return false;

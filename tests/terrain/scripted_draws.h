@@ -7,6 +7,7 @@
 #include <vector>
 
 class Map;
+class Registry;
 
 // Thrown when a generation wants a draw the script does not have; the test has already failed.
 struct ScriptExhausted : std::runtime_error {
@@ -34,5 +35,6 @@ private:
     long taken = 0;
 };
 
-// Runs the generator on `draws`; false when it drew past the script, which has failed the test.
-bool generate(Map& map, ScriptedDraws& draws);
+// Runs the generator on `draws`, in nodes of `registry`; false when it drew past the script, which
+// has failed the test.
+bool generate(const Registry& registry, Map& map, ScriptedDraws& draws);

@@ -21,13 +21,11 @@ constexpr long ENDLESS = 100000;
 
 class ScriptedWorld : public testing::Test {
 protected:
-    void SetUp() override { registerShippedNodes(); }
-
     // Generates `plan`; the generator must take exactly the scripted draws.
     void make(const Plan& plan, const std::string& what) {
         std::vector<int> draws = script(plan);
         ScriptedDraws source(draws);
-        EXPECT_TRUE(generate(map, source)) << what;
+        EXPECT_TRUE(generate(registry, map, source)) << what;
         EXPECT_EQ(source.count(), static_cast<long>(draws.size())) << what << ": draws taken";
     }
 
@@ -37,6 +35,7 @@ protected:
         EXPECT_EQ(window(map, x0, x1, y0, y1), drawing) << what;
     }
 
+    const Registry& registry = shippedRegistry();
     Map map;
 };
 
@@ -52,7 +51,7 @@ std::vector<Layer> operator+(std::vector<Layer> layers, const std::vector<Layer>
 
 TEST_F(ScriptedWorld, EveryDrawZeroDescendsOffTheTopOverOreAndThreeRowsOfBedrock) {
     ScriptedDraws draws({}, {0}, ENDLESS);
-    ASSERT_TRUE(generate(map, draws));
+    ASSERT_TRUE(generate(registry, map, draws));
     // 50 profile draws, 2,175 ore draws (rows above the grid too), 100 bedrock, 1 tree count.
     EXPECT_EQ(draws.count(), 2326);
     for (int x = 0; x < MAP_SIZE; x++) {
@@ -65,7 +64,7 @@ TEST_F(ScriptedWorld, EveryDrawZeroDescendsOffTheTopOverOreAndThreeRowsOfBedrock
 
 TEST_F(ScriptedWorld, EveryDrawOneIsFlatAtRow21WithOneTreeInColumn1) {
     ScriptedDraws draws({}, {1}, ENDLESS);
-    ASSERT_TRUE(generate(map, draws));
+    ASSERT_TRUE(generate(registry, map, draws));
     EXPECT_EQ(draws.count(), 1002);
     for (int x = 0; x < MAP_SIZE; x++) {
         std::vector<Layer> expected = ground(21);

@@ -31,16 +31,12 @@ namespace {
 constexpr int FROM = -1000, TO = 3999;
 
 Figures libcFigures(int seed) {
-    static bool registered = [] {
-        registerShippedNodes();
-        return true;
-    }();
-    (void)registered;
+    const Registry& registry = shippedRegistry();
     Map map;
     std::srand(static_cast<unsigned>(seed));
-    Mapgen generate(&map);
+    Mapgen generate(registry, &map);
     Survey world;
-    survey(map, SurveyNodes::fromRegistry(), world);
+    survey(map, SurveyNodes::fromRegistry(registry), world);
     return figuresOf(world);
 }
 

@@ -1,8 +1,6 @@
 // The search's speed on this machine, from short searches in this process.
 #include "tests/worldtool/searchspeed.h"
 
-#include "tests/support/registry.h"
-
 #include <algorithm>
 #include <chrono>
 
@@ -11,7 +9,6 @@ int64_t seedsInSeconds(const Criteria& criteria, double seconds) {
     // and the searches sized here must last at least `seconds`.
     constexpr int WINDOWS = 5;
     constexpr auto MEASURED = std::chrono::milliseconds(100);
-    registerShippedNodes();
     double fastest = 0;
     int64_t from = 0;
     for (int window = 0; window < WINDOWS; window++) {
