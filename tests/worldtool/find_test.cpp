@@ -2,7 +2,6 @@
 // srand and rand through the server's generator and surveyed, then filtered here; the program
 // must print exactly those matches, in seed order, whatever the threads and the shards.
 #include "tests/worldtool/jsoncheck.h"
-#include "tests/worldtool/searchspeed.h"
 #include "tests/worldtool/toolrun.h"
 
 #include "tests/support/loglines.h"
@@ -17,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <regex>
@@ -241,14 +241,17 @@ TEST(Find, CtrlCKeepsTheMatchesOfAnUnbrokenStretchAndSaysWhereToResume) {
 }
 
 // Runs worldtool with its standard error on a terminal, standard output in a file or, with
-// `resultsToo`, on the same terminal.
+// `resultsToo`, on the same terminal, until `enough` holds of what the terminal shows: the search
+// is then stopped with SIGINT, as a user at the terminal would, so that a test waits for what it
+// looks at to appear, however fast or slow the machine searches.
 struct TerminalRun {
     int exitCode = -1;
     std::string terminal, out;
+    int64_t lastSearched = 0; // the last seed of the stretch searched, as the closing line says
 };
 
-TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args, bool resultsToo = false,
-                       unsigned short columns = 0) {
+TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args, bool resultsToo,
+                       unsigned short columns, const std::function<bool(const std::string&)>& enough) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     grantpt(master);
@@ -280,6 +283,7 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args,
     }
     TerminalRun result;
     int status = 0;
+    bool stopped = false;
     for (bool ended = false; !ended;) {
         ended = waitpid(child, &status, WNOHANG) == child;
         pollfd ready = {master, POLLIN, 0};
@@ -290,33 +294,48 @@ TerminalRun onTerminal(const GameDir& dir, const std::vector<std::string>& args,
                 break;
             result.terminal.append(buffer, static_cast<size_t>(got));
         }
+        if (!ended && !stopped && enough(result.terminal))
+            stopped = kill(child, SIGINT) == 0;
     }
     close(master);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = resultsToo ? "" : readFile(outPath);
+    std::smatch said;
+    if (std::regex_search(result.terminal, said, std::regex("every seed from -?[0-9]+ to (-?[0-9]+) searched")))
+        result.lastSearched = std::stoll(said[1]);
     return result;
 }
 
-// A search on one thread long enough for the progress line to be drawn, for about `seconds`
-// whatever the search's speed, with a few matches on the way.
-std::vector<std::string> progressSearch(double seconds) {
-    Criteria rareOre;
-    rareOre.minOre = 25;
-    return {"find", "--from", "0", "--to", std::to_string(seedsInSeconds(rareOre, seconds)), "--min-ore", "25", "-j", "1"};
+// A search on one thread far longer than any test waits for, with a few matches a second on the
+// way: a test stops it once the terminal shows what it looks for.
+const std::vector<std::string> PROGRESS_CRITERIA = {"--min-ore", "25", "-j", "1"};
+const std::vector<std::string> PROGRESS_SEARCH = std::vector<std::string>{"find", "--from", "0"} + PROGRESS_CRITERIA;
+
+// The same search run to its end with standard error in a pipe, over the stretch that a stopped
+// run searched.
+Outcome searchedAlone(const GameDir& dir, const TerminalRun& stopped) {
+    return worldtool(dir, std::vector<std::string>{"find", "--from", "0", "--to", std::to_string(stopped.lastSearched)} +
+                              PROGRESS_CRITERIA);
+}
+
+// Whether the terminal shows a progress line that was drawn and then cleared to its end: text
+// after a carriage return, ended by the clear.
+bool drawsProgress(const std::string& terminal) {
+    return std::regex_search(terminal, std::regex("\r[^\r\x1b]+\x1b\\[K"));
 }
 
 TEST(Find, ShowsProgressOnlyOnATerminal) {
     GameDir dir;
-    std::vector<std::string> args = progressSearch(1.0);
-    TerminalRun shown = onTerminal(dir, args);
-    ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
     // One match in the singular: the line drawn while the count is 1 must match too.
     std::regex progress("\r *[0-9]+\\.[0-9]% done, [0-9]+ seeds/s, [0-9]+ match(es)?, [0-9]+:[0-9]{2}:[0-9]{2} left\x1b\\[K");
-    EXPECT_TRUE(std::regex_search(shown.terminal, progress)) << testing::PrintToString(shown.terminal);
+    TerminalRun shown = onTerminal(dir, PROGRESS_SEARCH, false, 0, [&](const std::string& terminal) {
+        return std::regex_search(terminal, progress);
+    });
+    ASSERT_EQ(shown.exitCode, 130) << testing::PrintToString(shown.terminal);
     EXPECT_NE(shown.terminal.find("\r\x1b[K"), std::string::npos) << "the line is cleared at the end";
     EXPECT_EQ(shown.out.find("done"), std::string::npos) << "no progress among the results";
 
-    Outcome hidden = worldtool(dir, args);
+    Outcome hidden = searchedAlone(dir, shown);
     ASSERT_EQ(hidden.exitCode, 0);
     EXPECT_EQ(hidden.err.find("% done"), std::string::npos) << hidden.err;
     EXPECT_EQ(hidden.out, shown.out);
@@ -327,11 +346,10 @@ TEST(Find, ShowsProgressOnlyOnATerminal) {
 // all of it.
 TEST(Find, OnANarrowTerminalTheProgressLineFitsItsWidth) {
     GameDir dir;
-    std::vector<std::string> args = progressSearch(1.0);
     for (unsigned short columns : {30, 12, 6}) {
         SCOPED_TRACE(std::to_string(columns) + " columns");
-        TerminalRun shown = onTerminal(dir, args, false, columns);
-        ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+        TerminalRun shown = onTerminal(dir, PROGRESS_SEARCH, false, columns, drawsProgress);
+        ASSERT_EQ(shown.exitCode, 130) << testing::PrintToString(shown.terminal);
         size_t drawn = 0;
         std::istringstream screen(shown.terminal);
         for (std::string piece; std::getline(screen, piece, '\r');) {
@@ -345,7 +363,7 @@ TEST(Find, OnANarrowTerminalTheProgressLineFitsItsWidth) {
                 EXPECT_NE(piece.find(" seeds/s"), std::string::npos) << "what fits is shown";
             }
         }
-        EXPECT_GT(drawn, 0u) << "the search ran long enough to show its progress";
+        EXPECT_GT(drawn, 0u);
     }
 }
 
@@ -353,15 +371,15 @@ TEST(Find, OnANarrowTerminalTheProgressLineFitsItsWidth) {
 // so that every match starts its own line, and drawn again after it.
 TEST(Find, OnATerminalSharedWithTheResultsEachMatchStartsOnAClearedLine) {
     GameDir dir;
-    std::vector<std::string> args = progressSearch(2.0);
-    TerminalRun shown = onTerminal(dir, args, true);
-    ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+    auto redrawnAfterAMatch = [](const std::string& screen) {
+        size_t firstProgress = screen.find("% done");
+        size_t matchAfter = screen.find("seed ", firstProgress == std::string::npos ? screen.size() : firstProgress);
+        return matchAfter != std::string::npos && screen.find("% done", matchAfter) != std::string::npos;
+    };
+    TerminalRun shown = onTerminal(dir, PROGRESS_SEARCH, true, 0, redrawnAfterAMatch);
+    ASSERT_EQ(shown.exitCode, 130) << testing::PrintToString(shown.terminal);
     const std::string& screen = shown.terminal;
-    size_t firstProgress = screen.find("% done");
-    ASSERT_NE(firstProgress, std::string::npos) << "the search ran long enough to show its progress";
-    size_t matchAfter = screen.find("seed ", firstProgress);
-    ASSERT_NE(matchAfter, std::string::npos) << "a match came after the progress line";
-    EXPECT_NE(screen.find("% done", matchAfter), std::string::npos) << "the progress line is drawn again after it";
+    EXPECT_TRUE(redrawnAfterAMatch(screen)) << "a match came after the progress line, which was drawn again after it";
     for (size_t at = screen.find("\x1b[Kseed "); at != std::string::npos; at = screen.find("\x1b[Kseed ", at + 1))
         ASSERT_EQ(screen.substr(at - 1, 1), "\r") << "a match written after the progress line: "
                                                    << testing::PrintToString(screen.substr(at > 60 ? at - 60 : 0, 120));
@@ -369,7 +387,7 @@ TEST(Find, OnATerminalSharedWithTheResultsEachMatchStartsOnAClearedLine) {
     std::regex match("seed [0-9]+: lakes [0-9]+, trees [0-9]+, ore [0-9]+, longest flat [0-9]+");
     for (std::sregex_iterator it(screen.begin(), screen.end(), match), end; it != end; ++it)
         results += it->str() + "\n";
-    EXPECT_EQ(results, worldtool(dir, args).out) << "every match shows whole";
+    EXPECT_EQ(results, searchedAlone(dir, shown).out) << "every match shows whole";
 }
 
 struct Closing {
