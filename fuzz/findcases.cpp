@@ -246,8 +246,8 @@ std::string checkpointCase(const std::string& input) {
     if (!failure.empty())
         return failure;
     Criteria criteria;
-    criteria.lakes = WANTED_LAKES;
-    SavedSearch search{CHECKPOINT_SEARCH, false, {SHARD_FIRST, SHARD_LAST}, criteria, 0, [](int64_t matches) {
+    criteria[Criterion::LAKES] = Span{WANTED_LAKES, WANTED_LAKES};
+    SavedSearch search{CHECKPOINT_SEARCH, false, {SHARD_FIRST, SHARD_LAST}, criteria, 0, [](int64_t matches, const Funnel&) {
                            return documentedShardLine("--lakes 2", 0, 2999, 1, 3, SHARD_FIRST, SHARD_LAST, matches,
                                                       false, false) +
                                   "\n";

@@ -1,7 +1,9 @@
 // The figures of the stages after the profile, from the draws and the surface rows alone.
 #include "seedsearch/drawnworld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 // The hits, one draw in a hundred, are picked out eight flags at a time.
 void drawOre(DrawStream& draws, int count, OreHits& hits) {
@@ -79,6 +81,44 @@ uint64_t columnsNear(int column) {
     constexpr int REACH = TREE_SPACING - 1;
     constexpr uint64_t SPAN = (uint64_t{1} << (2 * REACH + 1)) - 1;
     return column >= REACH ? SPAN << (column - REACH) : SPAN >> (REACH - column);
+}
+
+void completeFigures(const Relief& relief, DrawnWorld& world) {
+    Figures& figures = world.figures;
+    figures.highest = MAP_SIZE;
+    figures.lowest = -1;
+    for (int x = 0; x < MAP_SIZE; x++) {
+        int row = surveyedRow(relief.h[x], world.bedrock.rows[x]);
+        figures.highest = row < figures.highest ? row : figures.highest;
+        figures.lowest = row > figures.lowest ? row : figures.lowest;
+    }
+    // A lake's water fills rows top to top + 2 of its run, each row a column narrower at each end
+    // than the one above it, and the survey sees the rows on the grid.
+    figures.largestLake = 0;
+    int seen = 0;
+    for (int lake = 0; lake < relief.lakeCount; lake++) {
+        const Relief::Run& run = relief.lakes[lake];
+        const DrawnWorld::Insets& insets = world.insets[lake];
+        int top = relief.h[run.end], cells = 0;
+        std::optional<Span> columns;
+        for (int depth = 0; depth < LAKE_DEPTH; depth++) {
+            if (top + depth < 0 || top + depth >= MAP_SIZE)
+                continue;
+            Span row{run.start + 1 + depth + insets.left, run.end - 1 - depth - insets.right};
+            cells += row.last - row.first + 1;
+            if (!columns)
+                columns = row;
+        }
+        if (!columns)
+            continue;
+        figures.lakeColumns[seen++] = *columns;
+        figures.largestLake = cells > figures.largestLake ? cells : figures.largestLake;
+    }
+    int trunks = 0;
+    for (int t = 0; t < world.treesPlanted; t++)
+        if (relief.h[world.treeColumns[t]] >= 1)
+            figures.treeColumns[trunks++] = world.treeColumns[t];
+    std::sort(figures.treeColumns, figures.treeColumns + trunks);
 }
 
 DrawnWorld worldOfSeed(int32_t seed) {

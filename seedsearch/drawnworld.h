@@ -2,7 +2,8 @@
 // profile in the generator's order (ore, bedrock, the lakes' insets, trees), each taking exactly
 // the generator's draws, and the figures as the survey of the generated map would give them:
 // lakes with water on the grid, trees with wood on the grid, ore on the grid and not under
-// bedrock, the longest flat stretch of the surveyed surface. `Draws` is any draw source.
+// bedrock, the surveyed surface (its longest flat stretch, its highest and lowest rows), the
+// lakes' cells and columns and the trunks' columns. `Draws` is any draw source.
 #pragma once
 
 #include "core/util.h"
@@ -39,14 +40,16 @@ struct OreHits {
     uint16_t draw[MAX_ORE_DRAWS];
 };
 
-// How a world's draws went: its figures, each lake's insets, and how its tree search went.
+// How a world's draws went: its figures, its bedrock, each lake's insets, and how its tree search
+// went.
 struct DrawnWorld {
     struct Insets {
         int left, right; // the columns the lake's water keeps from each end of its run, past the first
     };
-    static constexpr int MAX_TREES = TREE_COUNTS - 1;
 
+    // The lakes, trees, ore and longest flat stretch; the rest once completeFigures has run.
     Figures figures;
+    Bedrock bedrock;
     Insets insets[Relief::MAX_LAKES]; // each lake made, in scan order
     int treeCount;                    // the tree count draw mod TREE_COUNTS
     int treeColumns[MAX_TREES];       // each tree planted, in order; a trunk above row 0 counts none
@@ -113,41 +116,62 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
     }
 }
 
-// The stages after the ore: bedrock, the lakes' insets and the trees; `hits` are the ore stage's.
+// The stages after the ore draws: bedrock, the lakes' insets and the trees, with every figure
+// they give but the ore's, which needs the ore stage's hits (oreSeen).
 template <class Draws>
-DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
-    Bedrock bedrock;
-    drawBedrock(draws, bedrock);
+DrawnWorld drawAfterOre(Draws& draws, const Relief& relief) {
     DrawnWorld world{};
+    Bedrock& bedrock = world.bedrock;
+    drawBedrock(draws, bedrock);
     for (int lake = 0; lake < relief.lakeCount; lake++) {
         world.insets[lake].left = draws() % 2;
         world.insets[lake].right = draws() % 2;
     }
     world.figures.lakes = relief.lakesSeen;
-    world.figures.ore = oreSeen(relief, hits, bedrock);
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
     drawTrees(draws, relief, grassColumns(relief, bedrock), world);
     return world;
 }
 
-// The figures of a world whose trees are known, from its draws after the ore: only the bedrock
-// draws are left to take, for what the survey sees of the ore and the surface.
+// The same with the ore's figure; `hits` are the ore stage's.
+template <class Draws>
+DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) {
+    DrawnWorld world = drawAfterOre(draws, relief);
+    world.figures.ore = oreSeen(relief, hits, world.bedrock);
+    return world;
+}
+
+// The figures that finishWorld leaves: the highest and lowest surveyed surface rows, each lake's
+// columns and the largest one's cells (the rows of its water on the grid), and the trunks'
+// columns, left to right.
+void completeFigures(const Relief& relief, DrawnWorld& world);
+
+// The four figures every match line gives, of a world whose trees are known, from its draws after
+// the ore: only the bedrock draws are left to take, for what the survey sees of the ore and the
+// surface. The rest stay 0.
 template <class Draws>
 Figures finishFigures(Draws& draws, const Relief& relief, const OreHits& hits, int trees) {
     Bedrock bedrock;
     drawBedrock(draws, bedrock);
-    return {relief.lakesSeen, trees, oreSeen(relief, hits, bedrock), longestFlat(relief.h, bedrock)};
+    Figures figures{};
+    figures.lakes = relief.lakesSeen;
+    figures.trees = trees;
+    figures.ore = oreSeen(relief, hits, bedrock);
+    figures.longestFlat = longestFlat(relief.h, bedrock);
+    return figures;
 }
 
-// A whole world from its draws; `hits` is scratch.
+// A whole world from its draws, its figures complete; `hits` is scratch.
 template <class Draws>
 DrawnWorld drawWorld(Draws& draws, OreHits& hits) {
     Relief relief;
     drawRelief(draws, relief);
     drawOre(draws, relief.oreDraws, hits);
-    return finishWorld(draws, relief, hits);
+    DrawnWorld world = finishWorld(draws, relief, hits);
+    completeFigures(relief, world);
+    return world;
 }
 
-// The world of `seed` as server makes it, from the stream: its figures in about a microsecond, for
-// checking a match line read back against its seed.
+// The world of `seed` as server makes it, from the stream, its figures complete: in about a
+// microsecond, for checking a match line read back against its seed.
 DrawnWorld worldOfSeed(int32_t seed);

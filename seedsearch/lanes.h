@@ -13,10 +13,12 @@
 
 constexpr int LANES = 8;
 
-// The seeding words of eight consecutive seeds, lane k holding seed first + k.
+// The seeding words of eight consecutive seeds, lane k holding seed first + k; or, where `listed`
+// is set, of the seeds it points to, eight a batch.
 struct SeedLanes {
     int64_t first;
     uint32_t multiples[STREAM_LAG][LANES]; // each lane's SeedWords::multiples
+    const int32_t* listed = nullptr;
 };
 
 // The profile's figures that a search wants; profileLanes leaves the others as they were.
@@ -38,6 +40,7 @@ struct ProfileLanes {
     int32_t longestFlat[LANES];
     int32_t deep[LANES];               // nonzero where bedrock decides the flat
     int32_t sureGrass[LANES];
+    int32_t highest[LANES], lowest[LANES]; // the extremes of h, off the grid too: for every set of figures
     uint32_t after[STREAM_LAG][LANES]; // each stream's last 31 words after the profile draws
 };
 
@@ -55,9 +58,11 @@ struct SieveLanes {
     uint32_t before[STREAM_LAG][LANES];
     int32_t oreDraws[LANES];
     int32_t insetDraws[LANES];
-    // Out: the hits among each lane's ore draws, and its tree count draw mod TREE_COUNTS.
+    // Out: the hits among each lane's ore draws, and its tree count draw mod TREE_COUNTS; with
+    // the tree count, each stream's last 31 words after its ore draws, lane by lane.
     int32_t oreHits[LANES];
     int32_t treeCount[LANES];
+    uint32_t afterOre[STREAM_LAG][LANES];
 };
 
 // The sieve's stages (sieve.h).
@@ -71,7 +76,8 @@ enum SieveStages : unsigned {
 constexpr int PROFILE_BATCHES = 2;
 
 // The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8 seeds
-// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many.
+// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many
+// (`listed` past them, where set).
 void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 // The ore draws of eight streams.
 void oreLanes(OreLanes& lanes);

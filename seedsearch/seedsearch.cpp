@@ -6,6 +6,7 @@
 #include "seedsearch/drawnworld.h"
 #include "seedsearch/lanes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -17,21 +18,94 @@
 
 namespace {
 
-bool isDecided(int wanted) { return wanted != Criteria::ANY; }
+// Where a surface reaches the bedrock's rows (a deep profile), the bedrock draws decide what the
+// survey sees there: the flat stretches and the lowest row.
+bool bedrockTellsWhenDeep(Criterion c) { return c == Criterion::FLAT || c == Criterion::LOWEST; }
+
+bool asks(const Criteria& criteria, Criterion c) { return criteria[c].has_value(); }
 
 // The figures that reject seeds, and those the sieve needs: the lakes' insets come before the tree
-// count draw. With none, every seed goes on to the exact stages and needs the whole relief.
+// count draw. With none, and neither ore nor the highest row to drop seeds, every seed goes on to
+// the exact stages and needs the whole relief.
 unsigned profileFiguresFor(const Criteria& criteria) {
-    unsigned figures = (isDecided(criteria.lakes) ? unsigned{LAKES} : 0u) |
-                       (isDecided(criteria.longestFlat) ? unsigned{FLAT} : 0u) |
-                       (isDecided(criteria.trees) ? unsigned{LAKES | GRASS} : 0u);
-    return figures == 0 && !isDecided(criteria.minOre) ? WHOLE_RELIEF : figures;
+    unsigned figures = (asks(criteria, Criterion::LAKES) ? unsigned{LAKES} : 0u) |
+                       (asks(criteria, Criterion::FLAT) || asks(criteria, Criterion::LOWEST) ? unsigned{FLAT} : 0u) |
+                       (asks(criteria, Criterion::TREES) ? unsigned{LAKES | GRASS} : 0u) |
+                       (asks(criteria, Criterion::TREE_IN) ? unsigned{LAKES} : 0u) |
+                       (asks(criteria, Criterion::LARGEST_LAKE) || asks(criteria, Criterion::LAKE_IN)
+                            ? unsigned{LAKES | LAKE_RUNS}
+                            : 0u);
+    bool drops = asks(criteria, Criterion::ORE) || asks(criteria, Criterion::HIGHEST);
+    // The lakes' runs come only with the whole relief, which the exact stages take from the lanes;
+    // so does a trunk's place, which the exact stages decide for most seeds.
+    bool whole = (figures == 0 && !drops) || (figures & LAKE_RUNS) || asks(criteria, Criterion::TREE_IN);
+    return whole ? WHOLE_RELIEF : figures;
 }
 
 // The sieve on a copy of the stream, which the exact stages then take from the profile on.
 Sifted siftedAhead(const Sieve& sieve, DrawStream draws, const Relief& relief) { return sieve.sift(draws, relief); }
 
+// What the profile tells of a criterion.
+enum class Told { MET, UNMET, NOT_YET };
+
+Told toldOf(Span wanted, int value) { return wanted.contains(value) ? Told::MET : Told::UNMET; }
+
+// Where the insets draws leave a lake's water, from its run alone: its top row's columns at their
+// widest and narrowest, and its cells at their fewest and most (each inset takes 0 or 1 column
+// from each row's ends). `top` is its run's surface row; nothing where no row lies on the grid.
+struct WaterReach {
+    Span widest, narrowest;
+    int fewest, most;
+};
+
+std::optional<WaterReach> waterReach(const Relief::Run& run, int top) {
+    std::optional<WaterReach> reach;
+    for (int depth = 0; depth < LAKE_DEPTH; depth++) {
+        if (top + depth < 0 || top + depth >= MAP_SIZE)
+            continue;
+        int cells = run.end - run.start - 1 - 2 * depth;
+        if (!reach)
+            reach = WaterReach{{run.start + 1 + depth, run.end - 1 - depth}, {run.start + 2 + depth, run.end - 2 - depth}, 0, 0};
+        reach->fewest += cells - 2;
+        reach->most += cells;
+    }
+    return reach;
+}
+
 } // namespace
+
+// What the profile tells of a seed: its relief's figures, its surface rows `h[x * stride]` and its
+// lakes' runs.
+struct SeedSearch::ProfileView {
+    int lakesSeen;
+    int longestFlat;
+    bool deep;
+    int highest, lowest; // the lowest unless `deep`
+    const Relief::Run* lakes;
+    int lakeCount;
+    const int32_t* h;
+    int stride;
+
+    // A criterion of the lakes' water, as far as their runs bound it whatever the insets draws.
+    Told water(Criterion c, Span wanted) const {
+        bool some = false, surely = false;
+        int fewest = 0, most = 0;
+        for (int lake = 0; lake < lakeCount; lake++) {
+            std::optional<WaterReach> reach = waterReach(lakes[lake], h[lakes[lake].end * stride]);
+            if (!reach)
+                continue;
+            some |= reach->narrowest.within(wanted);
+            surely |= reach->widest.within(wanted);
+            fewest = std::max(fewest, reach->fewest);
+            most = std::max(most, reach->most);
+        }
+        if (c == Criterion::LAKE_IN)
+            return surely ? Told::MET : some ? Told::NOT_YET : Told::UNMET;
+        if (Span{fewest, most}.within(wanted))
+            return Told::MET;
+        return most < wanted.first || fewest > wanted.last ? Told::UNMET : Told::NOT_YET;
+    }
+};
 
 // The seeds still open after their profile, waiting for the sieve and the ore stage, then what
 // came of them: slot by slot, each figure a row over the slots, so that a batch of eight lanes
@@ -48,12 +122,16 @@ struct OpenSeeds {
     int32_t lakeCount[SLOTS];
     int32_t sureGrass[SLOTS];
     int32_t lakesSeen[SLOTS];
+    int32_t deep[SLOTS]; // as the profile's lanes give it where they work out the flat
     // With the whole relief in lanes:
     int32_t longestFlat[SLOTS];
-    int32_t deep[SLOTS];
     Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
 
     int32_t trees[SLOTS]; // as the sieve tells them
+    uint32_t afterOre[STREAM_LAG][SLOTS]; // as the sieve leaves them, where it finds the tree count
+    // Where the trees go first: each seed's relief and its world without the ore seen.
+    Relief reliefs[SLOTS];
+    DrawnWorld worlds[SLOTS];
     bool matched[SLOTS];
     Figures figures[SLOTS];
     int count = 0;
@@ -78,44 +156,229 @@ bool vectorLanesAvailable() {
 #endif
 }
 
+void Funnel::add(const Funnel& other) {
+    searched += other.searched;
+    for (int k = 0; k < CRITERION_COUNT; k++)
+        passed[k] += other.passed[k];
+}
+
+bool Funnel::operator==(const Funnel& other) const {
+    return searched == other.searched && std::equal(passed, passed + CRITERION_COUNT, other.passed);
+}
+
 SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
     : criteria(criteria), sieve(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()),
       profileFigures(profileFiguresFor(criteria)), reliefInLanes(profileFigures == WHOLE_RELIEF),
-      scratch(new Scratch()) {}
+      scratch(new Scratch()) {
+    criteria.decisionOrder(order);
+    asked = criteria.count();
+    asksExtras = false;
+    for (int k = 0; k < asked; k++) {
+        positionOf[static_cast<int>(order[k])] = k;
+        asksExtras |= !rowOf(order[k]).alwaysListed;
+    }
+    asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
+    const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
+    profileTells = firstStage == Stage::PROFILE || firstStage == Stage::LAKE_INSETS;
+    for (int deep = 0; deep < 2; deep++) {
+        int& known = profileDecides[deep];
+        for (known = 0; known < asked && rowOf(order[known]).stage == Stage::PROFILE; known++)
+            if (deep && bedrockTellsWhenDeep(order[known]))
+                break;
+    }
+}
 
 SeedSearch::~SeedSearch() = default;
 
-// The profile decides the lakes always, and the longest flat stretch unless bedrock does.
-bool SeedSearch::profileMayMatch(int lakesSeen, int longestFlat, bool deep) const {
-    if (isDecided(criteria.lakes) && lakesSeen != criteria.lakes)
-        return false;
-    return !isDecided(criteria.longestFlat) || deep || longestFlat >= criteria.longestFlat;
+// The profile decides the lakes and the highest surface row always, the longest flat stretch and
+// the lowest row unless bedrock does, and the lakes' water where their runs alone tell.
+int SeedSearch::profileVerdict(const ProfileView& profile) const {
+    for (int k = 0; k < asked; k++) {
+        const Criterion c = order[k];
+        const Stage stage = rowOf(c).stage;
+        if (stage != Stage::PROFILE && stage != Stage::LAKE_INSETS)
+            break;
+        const Span wanted = *criteria[c];
+        Told told;
+        switch (c) {
+        case Criterion::LAKES:
+            told = toldOf(wanted, profile.lakesSeen);
+            break;
+        case Criterion::HIGHEST:
+            told = toldOf(wanted, profile.highest);
+            break;
+        case Criterion::FLAT:
+            told = profile.deep ? Told::NOT_YET : toldOf(wanted, profile.longestFlat);
+            break;
+        case Criterion::LOWEST:
+            told = profile.deep ? Told::NOT_YET : toldOf(wanted, profile.lowest);
+            break;
+        default:
+            told = profile.water(c, wanted);
+        }
+        if (told == Told::UNMET)
+            return k;
+        // Counted, a seed's verdict is its first criterion missed: one not yet told leaves it open.
+        if (told == Told::NOT_YET && counting)
+            return OPEN;
+    }
+    return OPEN;
 }
 
-void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches) {
+// A seed the sieve drops misses the criterion it names; counted, that is its verdict only where
+// every criterion before it is known to be met.
+int SeedSearch::sieveVerdict(const Sifted& sifted, bool deep) const {
+    if (sifted.mayMatch)
+        return OPEN;
+    const int position = positionOf[static_cast<int>(sifted.missed)];
+    return !counting || position <= profileDecides[deep] ? position : OPEN;
+}
+
+int SeedSearch::finalVerdict(const Relief& relief, DrawnWorld& world) const {
+    if (asksExtras)
+        completeFigures(relief, world);
+    int verdict = criteria.firstUnmet(world.figures);
+    if (verdict < 0 && !asksExtras)
+        completeFigures(relief, world); // a match's line and checks have them all
+    return verdict;
+}
+
+// Where the sieve told the trees, they meet the criteria: only the ore (and a flat that bedrock
+// decides) may still drop the seed, which the bedrock alone tells, without the tree draws. Without
+// the ore asked, such a seed is a match but for a deep flat, and takes the whole stages at once.
+bool SeedSearch::decidesOnBedrock(int trees) const {
+    return trees != Sifted::NOT_TOLD && !asksExtras && criteria[Criterion::ORE].has_value();
+}
+
+int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const {
+    if (decidesOnBedrock(trees)) {
+        DrawStream again = draws;
+        figures = finishFigures(draws, relief, hits, trees);
+        int verdict = criteria.firstUnmet(figures);
+        if (verdict < 0) { // a match's figures in full, from the same draws
+            describeRelief(relief);
+            DrawnWorld world = finishWorld(again, relief, hits);
+            completeFigures(relief, world);
+            figures = world.figures;
+        }
+        return verdict;
+    }
+    DrawnWorld world = drawAfterOre(draws, relief);
+    // Not counted, any criterion missed drops the seed: first those the trees tell, before the ore
+    // seen and the rest of the figures are worked out.
+    if (!counting) {
+        int missed = missedBeforeOre(relief, world);
+        if (missed >= 0)
+            return missed;
+    }
+    world.figures.ore = oreSeen(relief, hits, world.bedrock);
+    int verdict = finalVerdict(relief, world);
+    figures = world.figures;
+    return verdict;
+}
+
+int SeedSearch::missedBeforeOre(const Relief& relief, const DrawnWorld& world) const {
+    for (int k = 0; k < asked; k++) {
+        const Span wanted = *criteria[order[k]];
+        bool met = true;
+        switch (order[k]) {
+        case Criterion::TREES:
+            met = wanted.contains(world.figures.trees);
+            break;
+        case Criterion::FLAT:
+            met = wanted.contains(world.figures.longestFlat);
+            break;
+        case Criterion::TREE_IN: // a trunk on the grid: its grass below row 0
+            met = false;
+            for (int t = 0; t < world.treesPlanted && !met; t++)
+                met = relief.h[world.treeColumns[t]] >= 1 && wanted.contains(world.treeColumns[t]);
+            break;
+        default:
+            break;
+        }
+        if (!met)
+            return k;
+    }
+    return OPEN;
+}
+
+void SeedSearch::count(int verdict) {
+    if (counting && verdict >= 0)
+        stoppedAt[verdict]++;
+}
+
+void SeedSearch::startCounting(Funnel* funnel) {
+    counting = funnel != nullptr;
+    std::fill(stoppedAt, stoppedAt + CRITERION_COUNT, 0);
+}
+
+void SeedSearch::addCounts(int64_t seeds, Funnel* funnel) const {
+    if (!funnel)
+        return;
+    int64_t through = seeds;
+    funnel->searched += seeds;
+    for (int k = 0; k < asked; k++)
+        funnel->passed[k] += through -= stoppedAt[k];
+}
+
+void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches, Funnel* funnel) {
+    startCounting(funnel);
 #ifdef SEEDSEARCH_IN_LANES
     if (inLanes)
-        return searchInLanes(first, last, matches);
+        searchInLanes(first, last, matches);
+    else
 #endif
-    searchPlainly(first, last, matches);
+        searchPlainly(first, last, matches);
+    addCounts(int64_t{last} - first + 1, funnel);
+}
+
+void SeedSearch::searchList(const int32_t* seeds, size_t count, std::vector<Match>& matches, Funnel* funnel) {
+    startCounting(funnel);
+#ifdef SEEDSEARCH_IN_LANES
+    if (inLanes && count > 0)
+        searchListInLanes(seeds, count, matches);
+    else
+#endif
+        for (size_t i = 0; i < count; i++) {
+            DrawStream draws(seeds[i]);
+            decide(seeds[i], draws, matches);
+        }
+    addCounts(static_cast<int64_t>(count), funnel);
+}
+
+// One seed through every stage, its draws from the start.
+void SeedSearch::decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches) {
+    Relief relief;
+    drawRelief(draws, relief);
+    int highest = MAP_SIZE, lowest = 0;
+    if (asksSurfaceRows)
+        for (int row : relief.h) {
+            highest = std::min(highest, std::max(row, 0));
+            lowest = std::max(lowest, row);
+        }
+    int verdict = profileVerdict({relief.lakesSeen, relief.longestFlat, relief.deep, highest, lowest, relief.lakes,
+                                  relief.lakeCount, relief.h, 1});
+    int trees = Sifted::NOT_TOLD;
+    if (verdict == OPEN && sieve.sifts()) {
+        Sifted sifted = siftedAhead(sieve, draws, relief);
+        verdict = sieveVerdict(sifted, relief.deep);
+        trees = sifted.trees;
+    }
+    if (verdict == OPEN) {
+        drawOre(draws, relief.oreDraws, scratch->hits);
+        Figures figures;
+        verdict = exactVerdict(relief, draws, scratch->hits, trees, figures);
+        if (verdict < 0)
+            matches.push_back({seed, figures});
+    }
+    count(verdict);
 }
 
 void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedWords seeding(first);
     for (int32_t seed = first;; seeding.next(), seed++) {
         DrawStream draws(seeding);
-        Relief relief;
-        drawRelief(draws, relief);
-        if (profileMayMatch(relief.lakesSeen, relief.longestFlat, relief.deep)) {
-            Sifted sifted = sieve.sifts() ? siftedAhead(sieve, draws, relief) : Sifted{true, Sifted::NOT_TOLD};
-            if (sifted.mayMatch) {
-                drawOre(draws, relief.oreDraws, scratch->hits);
-                Figures figures = sifted.trees == Sifted::NOT_TOLD ? finishWorld(draws, relief, scratch->hits).figures
-                                                                   : finishFigures(draws, relief, scratch->hits, sifted.trees);
-                if (criteria.accepts(figures))
-                    matches.push_back({seed, figures});
-            }
-        }
+        decide(seed, draws, matches);
         if (seed == last)
             break;
     }
@@ -125,8 +388,8 @@ void SeedSearch::searchPlainly(int32_t first, int32_t last, std::vector<Match>& 
 
 void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches) {
     SeedLanes& seeds = scratch->seeds;
-    OpenSeeds& open = scratch->open;
     seeds.first = first;
+    seeds.listed = nullptr;
     SeedWords seeding(first);
     for (int lane = 0; lane < LANES; lane++) {
         for (int i = 1; i < STREAM_LAG; i++)
@@ -135,28 +398,68 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
         if (seeding.seed() < last)
             seeding.next();
     }
-    // Without criteria of the profile's, every seed stays open: eight go in at a time.
-    const bool allOpen = !isDecided(criteria.lakes) && !isDecided(criteria.longestFlat);
     for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
         profileLanes(seeds, profileFigures, scratch->profile);
         for (int b = 0; b < PROFILE_BATCHES; b++) {
-            const ProfileLanes& profile = scratch->profile[b];
             const int64_t start = batches + b * LANES;
             if (start > last)
                 break;
             int used = static_cast<int>(last - start + 1 < LANES ? last - start + 1 : LANES);
-            if (allOpen) {
-                queueBatch(profile, static_cast<int32_t>(start), used);
-            } else {
-                for (int lane = 0; lane < used; lane++)
-                    if (profileMayMatch(profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0))
-                        queue(profile, static_cast<int32_t>(start + lane), lane);
-            }
-            if (open.count > OpenSeeds::SLOTS - LANES)
-                finishQueue(matches);
+            int32_t laneSeeds[LANES];
+            for (int lane = 0; lane < used; lane++)
+                laneSeeds[lane] = static_cast<int32_t>(start + lane);
+            judgeBatch(scratch->profile[b], laneSeeds, used, matches);
         }
     }
     finishQueue(matches);
+}
+
+void SeedSearch::searchListInLanes(const int32_t* listed, size_t count, std::vector<Match>& matches) {
+    constexpr int AT_ONCE = PROFILE_BATCHES * LANES;
+    SeedLanes& seeds = scratch->seeds;
+    for (size_t done = 0; done < count; done += AT_ONCE) {
+        const size_t left = count - done;
+        const int32_t* batch = listed + done;
+        int32_t padded[AT_ONCE];
+        if (left < AT_ONCE) { // the lanes past the list's end run its last seed again, dropped
+            std::fill(std::copy(batch, batch + left, padded), padded + AT_ONCE, batch[left - 1]);
+            batch = padded;
+        }
+        seeds.listed = batch;
+        profileLanes(seeds, profileFigures, scratch->profile);
+        for (int b = 0; b < PROFILE_BATCHES && static_cast<size_t>(b * LANES) < left; b++) {
+            int used = static_cast<int>(std::min<size_t>(LANES, left - b * LANES));
+            judgeBatch(scratch->profile[b], batch + b * LANES, used, matches);
+        }
+    }
+    seeds.listed = nullptr;
+    finishQueue(matches);
+}
+
+// The seeds of a batch's `used` lanes (`laneSeeds`) after their profile: each dropped or queued.
+void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used, std::vector<Match>& matches) {
+    if (!profileTells) {
+        queueBatch(profile, laneSeeds, used);
+    } else {
+        // Most seeds drop at the first criterion: counted here, not one at a time in memory.
+        int atFirst = 0;
+        for (int lane = 0; lane < used; lane++) {
+            // The survey sees rows above the grid in row 0.
+            int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0,
+                                          std::max(profile.highest[lane], 0), std::max(profile.lowest[lane], 0),
+                                          profile.lakes[lane], profile.lakeCount[lane], &profile.h[0][lane], LANES});
+            if (verdict == OPEN)
+                queue(profile, laneSeeds[lane], lane);
+            else if (verdict == 0)
+                atFirst++;
+            else
+                count(verdict);
+        }
+        if (counting)
+            stoppedAt[0] += atFirst;
+    }
+    if (scratch->open.count > OpenSeeds::SLOTS - LANES)
+        finishQueue(matches);
 }
 
 void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
@@ -172,21 +475,21 @@ void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
     open.lakeCount[slot] = profile.lakeCount[lane];
     open.sureGrass[slot] = profile.sureGrass[lane];
     open.lakesSeen[slot] = profile.lakesSeen[lane];
+    open.deep[slot] = profile.deep[lane];
     if (reliefInLanes) {
         open.longestFlat[slot] = profile.longestFlat[lane];
-        open.deep[slot] = profile.deep[lane];
         for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
             open.lakes[slot][lake] = profile.lakes[lane][lake];
     }
 }
 
-void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used) {
+void SeedSearch::queueBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used) {
     OpenSeeds& open = scratch->open;
     const int slot = open.count;
     // Whole rows of eight; the slots past `used` are taken again by the next seeds.
     auto row = [&](auto& into, const auto& from) { std::memcpy(&into[slot], from, sizeof from); };
     for (int lane = 0; lane < used; lane++) {
-        open.seed[slot + lane] = first + lane;
+        open.seed[slot + lane] = laneSeeds[lane];
         open.matched[slot + lane] = false;
     }
     for (int x = 0; x < MAP_SIZE; x++)
@@ -197,9 +500,9 @@ void SeedSearch::queueBatch(const ProfileLanes& profile, int32_t first, int used
     row(open.lakeCount, profile.lakeCount);
     row(open.sureGrass, profile.sureGrass);
     row(open.lakesSeen, profile.lakesSeen);
+    row(open.deep, profile.deep);
     if (reliefInLanes) {
         row(open.longestFlat, profile.longestFlat);
-        row(open.deep, profile.deep);
         std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
     }
     open.count += used;
@@ -230,13 +533,13 @@ void SeedSearch::finishQueue(std::vector<Match>& matches) {
 
 // Keeps in `order` the slots the sieve keeps, in the same order, with the trees it tells; returns
 // how many.
-int SeedSearch::siftQueue(int* order, int count) {
+int SeedSearch::siftQueue(int* order, int queued) {
     OpenSeeds& open = scratch->open;
     SieveLanes& lanes = scratch->sieve;
     const unsigned stages = (sieve.countsOre() ? unsigned{ORE_HITS} : 0u) | (sieve.findsTreeCount() ? unsigned{TREE_COUNT} : 0u);
     int kept = 0;
-    for (int batch = 0; batch < count; batch += LANES) {
-        int used = count - batch < LANES ? count - batch : LANES;
+    for (int batch = 0; batch < queued; batch += LANES) {
+        int used = queued - batch < LANES ? queued - batch : LANES;
         int slots[LANES];
         for (int lane = 0; lane < LANES; lane++) {
             // Lanes not in use run a copy of the first.
@@ -251,19 +554,84 @@ int SeedSearch::siftQueue(int* order, int count) {
             const int slot = slots[lane];
             Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
             open.trees[slot] = sifted.trees;
-            if (sifted.mayMatch)
+            if (stages & TREE_COUNT)
+                for (int i = 0; i < STREAM_LAG; i++)
+                    open.afterOre[i][slot] = lanes.afterOre[i][lane];
+            int verdict = sieveVerdict(sifted, open.deep[slot] != 0);
+            if (verdict == OPEN)
                 order[kept++] = slot;
+            else
+                count(verdict);
         }
     }
     return kept;
 }
 
+// The whole relief of the seed in `slot`: from the profile's lanes where they work it out.
+void SeedSearch::wholeReliefOf(int slot, Relief& relief) const {
+    const OpenSeeds& open = scratch->open;
+    for (int x = 0; x < MAP_SIZE; x++)
+        relief.h[x] = open.h[x][slot];
+    if (!reliefInLanes)
+        return describeRelief(relief);
+    relief.oreDraws = open.oreDraws[slot];
+    relief.lakeCount = open.lakeCount[slot];
+    relief.lakesSeen = open.lakesSeen[slot];
+    relief.longestFlat = open.longestFlat[slot];
+    relief.deep = open.deep[slot] != 0;
+    for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+        relief.lakes[lake] = open.lakes[slot][lake];
+}
+
+// The trees first: from the sieve's stream past the ore draws (it finds the tree count), the
+// stages after them drop most seeds, and only the rest go through the ore in lanes, for the ore
+// seen. For a search of a trunk's place without the ore, its seeds not counted.
+void SeedSearch::decideTreesFirst(const int* order, int queued) {
+    OpenSeeds& open = scratch->open;
+    int kept[OpenSeeds::SLOTS];
+    int left = 0;
+    for (int i = 0; i < queued; i++) {
+        const int slot = order[i];
+        Relief& relief = open.reliefs[slot];
+        wholeReliefOf(slot, relief);
+        StreamWindow window;
+        for (int w = 0; w < STREAM_LAG; w++)
+            window[w] = open.afterOre[w][slot];
+        DrawStream draws(window);
+        open.worlds[slot] = drawAfterOre(draws, relief);
+        if (missedBeforeOre(relief, open.worlds[slot]) == OPEN)
+            kept[left++] = slot;
+    }
+    OreLanes& ore = scratch->ore;
+    for (int batch = 0; batch < left; batch += LANES) {
+        int used = left - batch < LANES ? left - batch : LANES;
+        for (int lane = 0; lane < LANES; lane++) {
+            const int slot = kept[batch + (lane < used ? lane : 0)];
+            ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
+            for (int i = 0; i < STREAM_LAG; i++)
+                ore.before[i][lane] = open.afterProfile[i][slot];
+        }
+        oreLanes(ore);
+        for (int lane = 0; lane < used; lane++) {
+            const int slot = kept[batch + lane];
+            DrawnWorld& world = open.worlds[slot];
+            world.figures.ore = oreSeen(open.reliefs[slot], ore.hits[lane], world.bedrock);
+            open.matched[slot] = finalVerdict(open.reliefs[slot], world) < 0;
+            open.figures[slot] = world.figures;
+        }
+    }
+}
+
 // The exact stages for the slots of `order`: their ore in lanes, then the rest one at a time.
-void SeedSearch::decideQueue(const int* order, int count) {
+void SeedSearch::decideQueue(const int* order, int queued) {
+    // A trunk's place, which the sieve tells little of, drops most seeds after the ore draws; the
+    // tree count alone is mostly told, and its seeds left are mostly matches.
+    if (criteria[Criterion::TREE_IN] && !criteria[Criterion::ORE] && !counting)
+        return decideTreesFirst(order, queued);
     OpenSeeds& open = scratch->open;
     OreLanes& ore = scratch->ore;
-    for (int batch = 0; batch < count; batch += LANES) {
-        int used = count - batch < LANES ? count - batch : LANES;
+    for (int batch = 0; batch < queued; batch += LANES) {
+        int used = queued - batch < LANES ? queued - batch : LANES;
         for (int lane = 0; lane < LANES; lane++) {
             const int slot = order[batch + (lane < used ? lane : 0)];
             ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
@@ -274,28 +642,18 @@ void SeedSearch::decideQueue(const int* order, int count) {
         for (int lane = 0; lane < used; lane++) {
             const int slot = order[batch + lane];
             Relief relief;
-            for (int x = 0; x < MAP_SIZE; x++)
-                relief.h[x] = open.h[x][slot];
             DrawStream draws(ore.after[lane]);
             const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
-            if (trees != Sifted::NOT_TOLD) { // the profile's lanes found the lakes with the tree count
+            if (decidesOnBedrock(trees)) { // only the bedrock is left to draw
+                for (int x = 0; x < MAP_SIZE; x++)
+                    relief.h[x] = open.h[x][slot];
                 relief.lakesSeen = open.lakesSeen[slot];
-                open.figures[slot] = finishFigures(draws, relief, ore.hits[lane], trees);
             } else {
-                if (reliefInLanes) {
-                    relief.oreDraws = open.oreDraws[slot];
-                    relief.lakeCount = open.lakeCount[slot];
-                    relief.lakesSeen = open.lakesSeen[slot];
-                    relief.longestFlat = open.longestFlat[slot];
-                    relief.deep = open.deep[slot] != 0;
-                    for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
-                        relief.lakes[lake] = open.lakes[slot][lake];
-                } else {
-                    describeRelief(relief);
-                }
-                open.figures[slot] = finishWorld(draws, relief, ore.hits[lane]).figures;
+                wholeReliefOf(slot, relief);
             }
-            open.matched[slot] = criteria.accepts(open.figures[slot]);
+            int verdict = exactVerdict(relief, draws, ore.hits[lane], trees, open.figures[slot]);
+            open.matched[slot] = verdict < 0;
+            count(verdict);
         }
     }
 }

@@ -1,17 +1,23 @@
 // The sieve's tests, and its ore count from a stream.
 #include "seedsearch/sieve.h"
 
-Sieve::Sieve(const Criteria& criteria) : minOre(criteria.minOre), trees(criteria.trees) {}
+Sieve::Sieve(const Criteria& criteria)
+    : minOre(criteria[Criterion::ORE] ? criteria[Criterion::ORE]->first : 0), trees(criteria[Criterion::TREES]),
+      treeIn(criteria[Criterion::TREE_IN].has_value()) {}
 
 Sifted Sieve::sift(int oreHits, int treeCount, int sureGrass) const {
     // Bedrock and the rows above the grid only take ore away.
     if (countsOre() && oreHits < minOre)
-        return {false, Sifted::NOT_TOLD};
+        return {false, Sifted::NOT_TOLD, Criterion::ORE};
     if (!findsTreeCount())
-        return {true, Sifted::NOT_TOLD};
+        return {true, Sifted::NOT_TOLD, Criterion::ORE};
     // No tree stands without its count; with sure grass each one counted stands.
-    int told = treesFollowCount(treeCount, sureGrass) ? treeCount : Sifted::NOT_TOLD;
-    return {treeCount >= trees && (told == Sifted::NOT_TOLD || told == trees), told};
+    int told = trees && treesFollowCount(treeCount, sureGrass) ? treeCount : Sifted::NOT_TOLD;
+    if (trees && (treeCount < trees->first || (told != Sifted::NOT_TOLD && !trees->contains(told))))
+        return {false, told, Criterion::TREES};
+    if (treeIn && treeCount == 0)
+        return {false, told, Criterion::TREE_IN};
+    return {true, told, Criterion::ORE};
 }
 
 // drawOre's test of a run of words at a time, summed instead of listed.

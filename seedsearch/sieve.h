@@ -17,19 +17,20 @@ struct Sifted {
     static constexpr int NOT_TOLD = -1;
     bool mayMatch;
     int trees; // the trees, where the tree count draw tells them with the sure grass; else NOT_TOLD
+    Criterion missed; // where not mayMatch: the first criterion, in the search's order, it misses
 };
 
 class Sieve {
 public:
     explicit Sieve(const Criteria& criteria);
 
-    // Whether the criteria ask anything the sieve tells: the ore or the trees.
+    // Whether the criteria ask anything the sieve tells: the ore, the trees or a trunk's place.
     bool sifts() const { return countsOre() || findsTreeCount(); }
-    bool countsOre() const { return minOre != Criteria::ANY; }
-    bool findsTreeCount() const { return trees != Criteria::ANY; }
+    bool countsOre() const { return minOre > 0; }
+    bool findsTreeCount() const { return trees || treeIn; }
 
     // A seed from the hits among its ore draws (when the ore is asked for), its tree count draw
-    // mod TREE_COUNTS (when the trees are) and its relief's sure grass.
+    // mod TREE_COUNTS (when the trees or a trunk's place are) and its relief's sure grass.
     Sifted sift(int oreHits, int treeCount, int sureGrass) const;
 
     // The same from draws just after the profile draws of `relief`, taking them up to the tree
@@ -38,8 +39,9 @@ public:
     Sifted sift(Draws& draws, const Relief& relief) const;
 
 private:
-    int minOre;
-    int trees;
+    int minOre;                // the fewest ore cells asked; 0 for any
+    std::optional<Span> trees; // the trees asked
+    bool treeIn;               // whether some trunk is asked for: then some tree is counted
 };
 
 // The draws that are ore among the next `count`.
@@ -67,5 +69,5 @@ Sifted Sieve::sift(Draws& draws, const Relief& relief) const {
         skipDraws(draws, 2 * relief.lakeCount);
         treeCount = draws() % TREE_COUNTS;
     }
-    return sift(oreHits, treeCount, findsTreeCount() ? sureGrass(relief) : 0);
+    return sift(oreHits, treeCount, trees ? sureGrass(relief) : 0);
 }

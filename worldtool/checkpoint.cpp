@@ -11,6 +11,7 @@ namespace {
 const std::string_view HEADER_BEFORE = "worldtool find checkpoint 1";
 const std::string_view HEADER = "worldtool find checkpoint 2";
 const char* const YES = "yes";
+const std::string_view FUNNEL = "funnel";
 const char* const NO = "no";
 
 std::string hex(uint32_t value) {
@@ -66,6 +67,12 @@ std::string formatCheckpoint(const Checkpoint& checkpoint) {
                        std::to_string(checkpoint.next) + "\nmatches " + std::to_string(kept.count) + "\nbytes " +
                        std::to_string(kept.bytes) + "\ncrc32 " + hex(kept.crc) + "\nclosed " +
                        (checkpoint.closed ? YES : NO) + "\n";
+    if (!checkpoint.funnel.empty()) {
+        text += FUNNEL;
+        for (int64_t count : checkpoint.funnel)
+            text += " " + std::to_string(count);
+        text += "\n";
+    }
     return text + "check " + hex(crcAfter(0, text.data(), text.size())) + "\n";
 }
 
@@ -79,7 +86,7 @@ std::optional<CheckpointHead> readCheckpointHead(std::string_view text) {
     std::optional<int64_t> next = number<int64_t>(lines.value("next"));
     if (!search || !next)
         return std::nullopt;
-    Checkpoint read{std::string(*search), *next, {}, false};
+    Checkpoint read{std::string(*search), *next, {}, false, {}};
     if (*header == HEADER_BEFORE) {
         // Written again to be compared, as the other lines are: "next 05" is no checkpoint's.
         std::string start = std::string(HEADER_BEFORE) + "\nsearch " + read.search + "\nnext " + std::to_string(read.next) + "\n";
@@ -95,7 +102,21 @@ std::optional<CheckpointHead> readCheckpointHead(std::string_view text) {
         return std::nullopt;
     read.kept = {*count, *bytes, *crc};
     read.closed = *closed == YES;
-    if (!lines.value("check") || formatCheckpoint(read) != text)
+    std::optional<std::string_view> line = lines.next();
+    if (line && line->substr(0, FUNNEL.size() + 1) == std::string(FUNNEL) + " ") {
+        for (std::string_view rest = line->substr(FUNNEL.size());;) {
+            size_t end = rest.find(' ', 1);
+            std::optional<int64_t> n = number<int64_t>(rest.substr(1, end == std::string_view::npos ? end : end - 1));
+            if (!n || *n < 0)
+                return std::nullopt;
+            read.funnel.push_back(*n);
+            if (end == std::string_view::npos)
+                break;
+            rest = rest.substr(end);
+        }
+        line = lines.next();
+    }
+    if (!line || line->substr(0, 6) != "check " || formatCheckpoint(read) != text)
         return std::nullopt;
     return CheckpointHead{2, read, lines.read()};
 }

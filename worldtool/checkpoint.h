@@ -11,6 +11,9 @@
 //   crc32 1a2b3c4d
 //   closed no
 //   check 5e6f7a8b
+// A search with --funnel keeps its funnel so far in one more line before the check: the seeds
+// searched, then how many met each criterion in the order the search decides them.
+//   funnel 3072 410 12
 // Checkpoints that find wrote before the matches had a file of their own (version 1) hold the
 // match lines themselves after the line "next", and no figures or check: they are still read.
 #pragma once
@@ -22,12 +25,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Checkpoint {
     std::string search; // the search's command line, in find's own words; only that search may resume
     int64_t next;       // every seed of the search before this one has been searched
     Kept kept;          // what the matches file held, the matches of the seeds before `next`
     bool closed;        // the matches file ended with the line that ends the output (the shard line)
+    std::vector<int64_t> funnel; // the funnel's numbers, for a search with --funnel; else none
 };
 
 std::string formatCheckpoint(const Checkpoint& checkpoint);

@@ -5,11 +5,14 @@
 // its report (the matches, the progress line on a terminal, the results put where -o says, and
 // the line that tells how it ended).
 #include "core/fileerror.h"
+#include "core/printable.h"
+#include "core/words.h"
 #include "core/game.h"
 #include "core/map.h"
 #include "core/replacefile.h"
 #include "core/words.h"
 #include "worldtool/checkpoint.h"
+#include "worldtool/funnel.h"
 #include "worldtool/commands.h"
 #include "seedsearch/matchline.h"
 #include "worldtool/matchfile.h"
@@ -17,11 +20,13 @@
 #include "worldtool/outputfile.h"
 #include "worldtool/resume.h"
 #include "worldtool/samefile.h"
+#include "worldtool/seedlist.h"
 #include "worldtool/search.h"
 #include "worldtool/shard.h"
 #include "worldtool/shardline.h"
 #include "worldtool/stopsignals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -41,7 +46,6 @@ namespace {
 
 const char* const COMMAND = "find";
 constexpr long long MAX_THREADS = 1024;
-constexpr long long MAX_COUNT = MAP_SIZE * MAP_SIZE;
 constexpr auto TICK = std::chrono::milliseconds(50); // how soon a stop signal is noticed
 constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(500);
 constexpr auto CHECKPOINT_EVERY = std::chrono::seconds(5);
@@ -51,23 +55,28 @@ const char* const PROGRESS_SEPARATOR = ", ";
 // they are written, without a checkpoint to keep them beside.
 const char* const DEFAULT_TEMPORARY_DIRECTORY = "/tmp";
 
-const char* const HELP =
-    "usage: worldtool find [--lakes N] [--trees N] [--min-ore N] [--longest-flat N]\n"
-    "                      [--from A] [--to B] [--shard I/N] [-j THREADS] [--limit K] [--json]\n"
-    "                      [-o FILE] [--checkpoint FILE]\n"
-    "Searches the seeds from A to B for worlds with the features asked for, each world exactly as\n"
-    "server makes it for that seed, and prints one line per match, in seed order, with its figures.\n\n"
-    "  --lakes N          exactly N lakes\n"
-    "  --trees N          exactly N trees\n"
-    "  --min-ore N        at least N ore cells\n"
-    "  --longest-flat N   a flat stretch of at least N columns\n"
+const char* const HELP_TOP =
+    "usage: worldtool find [CRITERIA] [--from A] [--to B | --seeds FILE] [--shard I/N] [-j THREADS]\n"
+    "                      [--limit K] [--json] [--funnel] [-o FILE] [--checkpoint FILE]\n"
+    "Searches the seeds from A to B (or those listed in FILE) for worlds with the features asked\n"
+    "for, each world exactly as server makes it for that seed, and prints one line per match, in\n"
+    "seed order, with its figures.\n\n"
+    "Criteria: N is exactly N, N..M from N to M, N.. at least N and ..M at most M.\n";
+
+const char* const HELP_REST =
+    "Each match line gives the lakes, trees, ore and longest flat stretch, then the figure of each\n"
+    "other criterion asked: \"highest 14\", \"lake at 12..20\" (its columns), \"tree at 31\".\n\n"
     "  --from A, --to B   the seeds, both included (default -2147483648 and 2147483647)\n"
-    "  --shard I/N        only shard I (0 to N-1) of the range cut into N pieces that differ in size\n"
-    "                     by at most one seed; the output ends with a line naming the search and the\n"
-    "                     shard, written once the shard is searched whole, for worldtool merge\n"
+    "  --seeds FILE       only the seeds listed in FILE (- for standard input), in seed order: the\n"
+    "                     output of find or merge (text or JSON Lines) or seeds one a line\n"
+    "  --shard I/N        only shard I (0 to N-1) of the range (or list) cut into N pieces that\n"
+    "                     differ in size by at most one seed; the output ends with a line naming the\n"
+    "                     search and the shard, written once the shard is searched whole, for merge\n"
     "  -j, --threads N    threads (default: one per core this process may use)\n"
     "  --limit K          stop after K matches (not with --shard)\n"
     "  --json             JSON Lines: one object per match\n"
+    "  --funnel           at the end, on standard error: for each criterion, in the order the\n"
+    "                     search decides them, how many seeds reached it and how many it let through\n"
     "  -o, --output FILE  write the results to FILE once the search is done, as a whole (a regular\n"
     "                     file by a rename of the file they went into as they were found); a\n"
     "                     search stopped early leaves it as it was\n"
@@ -79,6 +88,25 @@ const char* const HELP =
     "stops the search: without -o the matches found are printed, and the last log line tells how to\n"
     "resume. Ranges split cleanly: the searches of A to M and of M+1 to B print exactly the lines of\n"
     "the search of A to B.\n";
+
+// The help: its criteria made from the table, an option a line.
+std::string help() {
+    constexpr size_t OPTION_WIDTH = 21;
+    std::string text = HELP_TOP;
+    auto line = [&](const std::string& option, const std::string& meaning) {
+        text += "  " + option + std::string(option.size() < OPTION_WIDTH - 2 ? OPTION_WIDTH - 2 - option.size() : 1, ' ') +
+                meaning + "\n";
+    };
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        std::string reach = std::to_string(row.reach.first) + " to " + std::to_string(row.reach.last);
+        line(std::string(row.option) + (row.reads == Reads::VALUE ? " N" : " A..B"),
+             std::string(row.help) + ", " + reach);
+    }
+    for (const CriterionRow& row : CRITERION_TABLE)
+        if (row.atLeastOption)
+            line(std::string(row.atLeastOption) + " N", std::string("as ") + row.option + " N..");
+    return text + HELP_REST;
+}
 
 const std::vector<ExitStatus> EXIT_STATUSES = {
     {STATUS_OK, "the range searched, or the limit reached, and the results written"},
@@ -115,12 +143,17 @@ std::string duration(double seconds) {
 
 struct Request {
     SearchPlan plan; // the seeds this run searches: the shard's, when one is asked for
-    SeedRange range; // the seeds given
+    // The seeds given: a range, or for a list of seeds the positions 0 to count - 1 in it.
+    SeedRange range;
     std::optional<Shard> shard;
     bool json = false;
+    bool funnel = false;
     std::string output;     // -o, or "" for the results on standard output as they are found
     std::string checkpoint; // "" for none
+    std::string seedsPath;  // --seeds, or "" for a range
+    std::vector<int32_t> listed; // the seeds it lists, rising
 
+    bool searchesList() const { return !seedsPath.empty(); }
     // Whether the matches are printed on standard output as they are found.
     bool printsAsFound() const { return output.empty(); }
     // Whether the matches go into a matches file as they are found: for the checkpoint, or for
@@ -138,76 +171,138 @@ struct Request {
         return matchesPath.empty() ? temporaryDirectory() + "/" : outputName(output);
     }
 
+    // The seeds searched of this run's plan before seed `next`.
+    int64_t searchedBefore(int64_t next) const {
+        if (!searchesList())
+            return next - plan.from;
+        return std::lower_bound(listed.begin(), listed.end(), next) -
+               std::lower_bound(listed.begin(), listed.end(), plan.from);
+    }
+
+    // The search's seeds in find's own words: the range, or the list by its count and CRC-32.
+    std::string seedWords() const {
+        if (!searchesList())
+            return "--from " + std::to_string(range.first) + " --to " + std::to_string(range.last);
+        ListedSeeds id = listedSeeds(listed);
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(id.crc));
+        return "--seeds " + std::to_string(id.count) + " listed, crc32 " + crc;
+    }
+
     // The search in find's own words, which a checkpoint must repeat to be resumed from.
     std::string words() const {
         std::string criteria = criteriaOptions(plan.criteria);
-        std::string text = (criteria.empty() ? "" : criteria + " ") + "--from " + std::to_string(range.first) +
-                           " --to " + std::to_string(range.last);
+        std::string text = (criteria.empty() ? "" : criteria + " ") + seedWords();
         if (shard)
             text += " --shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count);
         if (json)
             text += " --json";
         if (plan.limit > 0)
             text += " --limit " + std::to_string(plan.limit);
+        if (funnel)
+            text += " --funnel";
         return text;
     }
 };
 
+// The option of a criterion (`atLeast`: its older option), its values stored in `criteria`.
+Option criterionOption(const CriterionRow& row, bool atLeast, Criteria& criteria) {
+    return {atLeast ? row.atLeastOption : row.option, nullptr, true, [&row, atLeast, &criteria](const char* value) {
+                ValuesProblem problem;
+                criteria[row.criterion] = readValues(row, value, atLeast, problem);
+                if (!criteria[row.criterion])
+                    usageError(COMMAND, valuesMessage(row, printable(value), atLeast, problem));
+                return criteria[row.criterion].has_value();
+            }};
+}
+
 // The command line as a request, or the status the command ends with at once.
 std::optional<int> parse(int argc, char** argv, FILE* out, Request& request) {
-    long long lakes = Criteria::ANY, trees = Criteria::ANY, ore = Criteria::ANY, flat = Criteria::ANY;
     long long from = INT32_MIN, to = INT32_MAX, threads = usableCores(), limit = 0;
-    std::vector<Option> options = {
-        {"--lakes", nullptr, true, wholeNumber(COMMAND, "--lakes", 0, MAX_COUNT, lakes)},
-        {"--trees", nullptr, true, wholeNumber(COMMAND, "--trees", 0, MAX_COUNT, trees)},
-        {"--min-ore", nullptr, true, wholeNumber(COMMAND, "--min-ore", 0, MAX_COUNT, ore)},
-        {"--longest-flat", nullptr, true, wholeNumber(COMMAND, "--longest-flat", 1, MAP_SIZE, flat)},
-        {"--from", nullptr, true, wholeNumber(COMMAND, "--from", INT32_MIN, INT32_MAX, from)},
-        {"--to", nullptr, true, wholeNumber(COMMAND, "--to", INT32_MIN, INT32_MAX, to)},
+    bool rangeGiven = false;
+    Criteria criteria;
+    std::vector<Option> options;
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        options.push_back(criterionOption(row, false, criteria));
+        if (row.atLeastOption)
+            options.push_back(criterionOption(row, true, criteria));
+    }
+    auto seed = [&](const char* option, long long& target) {
+        std::function<bool(const char*)> take = wholeNumber(COMMAND, option, INT32_MIN, INT32_MAX, target);
+        return [take, &rangeGiven](const char* value) { return (rangeGiven = true) && take(value); };
+    };
+    std::vector<Option> others = {
+        {"--from", nullptr, true, seed("--from", from)},
+        {"--to", nullptr, true, seed("--to", to)},
+        {"--seeds", nullptr, true, pathValue(COMMAND, "--seeds", request.seedsPath)},
         {"--shard", nullptr, true,
          [&](const char* value) {
              request.shard = parseShard(value);
              if (!request.shard)
                  usageError(COMMAND, "--shard needs I/N, shard I from 0 to N-1 of N from 1 to " +
-                                         std::to_string(MAX_SHARDS) + ", not \"" + value + "\"");
+                                         std::to_string(MAX_SHARDS) + ", not " + quotedPrintable(value));
              return request.shard.has_value();
          }},
         {"--threads", "-j", true, wholeNumber(COMMAND, "--threads", 1, MAX_THREADS, threads)},
         {"--limit", nullptr, true, wholeNumber(COMMAND, "--limit", 1, INT64_MAX, limit)},
         {"--json", nullptr, false, [&](const char*) { request.json = true; return true; }},
+        {"--funnel", nullptr, false, [&](const char*) { request.funnel = true; return true; }},
         outputOption(COMMAND, request.output),
         {"--checkpoint", nullptr, true, pathValue(COMMAND, "--checkpoint", request.checkpoint)},
     };
+    options.insert(options.end(), others.begin(), others.end());
     std::vector<std::string> positional;
     if (std::optional<int> status = stopStatus(parseCommandLine(COMMAND, argc, argv, options, positional, 0),
-                                                               withExitStatuses(HELP, EXIT_STATUSES).c_str(), out))
+                                               withExitStatuses(help().c_str(), EXIT_STATUSES).c_str(), out))
         return status;
+    if (request.searchesList() && rangeGiven) {
+        usageError(COMMAND, "--seeds with --from or --to: the list gives the seeds to search");
+        return STATUS_FAILED;
+    }
     if (from > to) {
         usageError(COMMAND, "--from " + std::to_string(from) + " lies after --to " + std::to_string(to));
         return STATUS_FAILED;
     }
-    request.range = {from, to};
+    if (request.shard && limit > 0) {
+        usageError(COMMAND, "--limit with --shard: a shard must search all of its seeds for merge");
+        return STATUS_FAILED;
+    }
+    if (request.searchesList()) {
+        // Read whole before anything is searched or printed, so that a line refused ends the
+        // command before any output.
+        std::string problem;
+        int error = readSeedList(request.seedsPath, request.listed, problem);
+        if (error) {
+            log(std::string(COMMAND) + ": " + problem, LOG_ERROR);
+            return error < 0 ? STATUS_FAILED : STATUS_RETRY;
+        }
+        request.range = {0, static_cast<int64_t>(request.listed.size()) - 1};
+    } else {
+        request.range = {from, to};
+    }
     SeedRange seeds = request.range;
     if (request.shard) {
         if (request.shard->count > request.range.size()) {
+            std::string cut = request.searchesList() ? counted(request.range.size(), "seed", "seeds") + " listed in " +
+                                                           printable(request.seedsPath)
+                                                     : counted(request.range.size(), "seed", "seeds") + " from " +
+                                                           std::to_string(from) + " to " + std::to_string(to);
             usageError(COMMAND, "--shard " + std::to_string(request.shard->index) + "/" +
-                                    std::to_string(request.shard->count) + " cuts the " +
-                                    counted(request.range.size(), "seed", "seeds") + " from " +
-                                    std::to_string(from) + " to " + std::to_string(to) + " into more shards than seeds");
-            return STATUS_FAILED;
-        }
-        if (limit > 0) {
-            usageError(COMMAND, "--limit with --shard: a shard must search all of its seeds for merge");
+                                    std::to_string(request.shard->count) + " cuts the " + cut +
+                                    " into more shards than seeds");
             return STATUS_FAILED;
         }
         seeds = shardSeeds(request.range, *request.shard);
     }
-    Criteria criteria;
-    criteria.lakes = static_cast<int>(lakes);
-    criteria.trees = static_cast<int>(trees);
-    criteria.minOre = static_cast<int>(ore);
-    criteria.longestFlat = static_cast<int>(flat);
+    if (request.searchesList()) {
+        // The list's positions as the seeds there; none for a list of none.
+        seeds = request.listed.empty() ? SeedRange{0, -1}
+                                       : SeedRange{request.listed[seeds.first], request.listed[seeds.last]};
+    }
     request.plan = {seeds.first, seeds.last, criteria, static_cast<int>(threads), limit};
+    request.plan.funnel = request.funnel;
+    if (request.searchesList())
+        request.plan.listed = &request.listed;
     if (!request.checkpoint.empty())
         request.matchesPath = matchesFileOf(request.checkpoint);
     else if (!request.output.empty() && replacesOutput(request.output))
@@ -244,17 +339,23 @@ std::string fitted(const std::vector<std::string>& parts, size_t width) {
 class Reporter {
 public:
     Reporter(const Request& request, FILE* out, MatchFile* matches)
-        : out(request.printsAsFound() ? out : nullptr), json(request.json), kept(matches),
-          total(request.plan.to - request.plan.from + 1), shown(isatty(STDERR_FILENO)),
+        : out(request.printsAsFound() ? out : nullptr), json(request.json), criteria(request.plan.criteria),
+          kept(matches), total(request.plan.seeds()), shown(isatty(STDERR_FILENO)),
           sharesTerminal(shown && this->out && isatty(fileno(this->out))), start(std::chrono::steady_clock::now()) {}
 
     // The matches of a checkpoint, found before this run and in the matches file already: `count`
-    // of them over `searched` seeds, the output's closing line among them when `closed`.
-    void resume(int64_t count, int64_t searched, bool closed) {
+    // of them over `searched` seeds, the output's closing line among them when `closed`, and the
+    // funnel of those seeds.
+    void resume(int64_t count, int64_t searched, bool closed, const Funnel& before) {
         matches = count;
         already = searched;
         ended = closed;
+        funnel = before;
     }
+
+    // The funnel of a stretch of the search, which follows the seeds counted so far.
+    void addFunnel(const Funnel& stretch) { funnel.add(stretch); }
+    const Funnel& funnelSoFar() const { return funnel; }
 
     // On a search thread, one call at a time, in seed order.
     void match(const Match& match) {
@@ -263,7 +364,7 @@ public:
             std::fputs(CLEAR_LINE, stderr);
             drawn = false;
         }
-        std::string line = matchLine(match, json);
+        std::string line = matchLine(match, criteria, json);
         if (out)
             std::fputs(line.c_str(), out);
         if (kept)
@@ -311,7 +412,7 @@ public:
     void endShard(const Request& request) {
         if (ended)
             return;
-        std::string line = shardLineAfter(request, matches);
+        std::string line = shardLineAfter(request, matches, funnel);
         if (out)
             std::fputs(line.c_str(), out);
         if (kept)
@@ -335,33 +436,45 @@ public:
         std::string shard = request.shard ? "shard " + std::to_string(request.shard->index) + " of " +
                                                 std::to_string(request.shard->count) + ", "
                                           : "";
+        const bool listed = request.searchesList();
         switch (outcome.end) {
         case SearchOutcome::COMPLETE:
-            log("Searched " + shard + "the " + counted(plan.to - plan.from + 1, "seed", "seeds") + " from " + from +
-                " to " + last + ": " + found + after);
+            log("Searched " + shard + "the " + counted(total, "seed", "seeds") + (listed ? " listed" : "") +
+                (total > 0 ? " from " + from + " to " + last : "") + ": " + found + after);
             break;
         case SearchOutcome::LIMIT:
             if (outcome.last == plan.to)
-                log("Stopped at the limit of " + found + " at seed " + last + ", the last of the range: every seed searched" +
-                    after);
+                log("Stopped at the limit of " + found + " at seed " + last + ", the last of the " +
+                    (listed ? "list" : "range") + ": every seed searched" + after);
             else
-                log("Stopped at the limit of " + found + ", after seed " + last + "; resume with --from " +
-                    std::to_string(outcome.last + 1) + after);
+                log("Stopped at the limit of " + found + ", after seed " + last +
+                    (listed ? "" : "; resume with --from " + std::to_string(outcome.last + 1)) + after);
             break;
         case SearchOutcome::STOPPED:
             if (outcome.last < plan.from)
                 log(why + " before any seed was searched: " + found + after);
             else
-                log(why + ": every seed from " + from + " to " + last + " searched, " + found + after);
+                log(why + ": every seed " + (listed ? "listed " : "") + "from " + from + " to " + last + " searched, " +
+                    found + after);
             break;
         }
+        if (request.funnel)
+            for (const std::string& line : funnelLines(criteria, funnel))
+                log(line);
     }
 
-    // The shard line of the request's shard holding `count` matches, with its line feed.
-    static std::string shardLineAfter(const Request& request, int64_t count) {
+    // The shard line of the request's shard holding `count` matches, with the shard's `funnel`
+    // where the request asks for one; with its line feed.
+    static std::string shardLineAfter(const Request& request, int64_t count, const Funnel& funnel) {
         const Criteria& criteria = request.plan.criteria;
-        return formatShardLine({request.json, request.json ? criteriaJson(criteria) : criteriaOptions(criteria),
-                                criteria, request.range, *request.shard, count});
+        ShardLine line{request.json, request.json ? criteriaJson(criteria) : criteriaOptions(criteria),
+                       criteria, request.range, std::nullopt, *request.shard, {request.plan.from, request.plan.to},
+                       count, std::nullopt};
+        if (request.searchesList())
+            line.listed = listedSeeds(request.listed);
+        if (request.funnel)
+            line.funnel = funnel;
+        return formatShardLine(line);
     }
 
 private:
@@ -373,6 +486,7 @@ private:
     std::mutex mutex;       // between the search thread that prints matches and the ticking thread
     FILE* const out;        // where matches are printed as they come, or null
     const bool json;
+    const Criteria criteria;
     MatchFile* const kept;  // where matches are written as they come, or null
     const int64_t total;
     const bool shown;
@@ -385,6 +499,7 @@ private:
     int printError = 0;     // why printing the matches failed, once it has
     bool drawn = false;     // the progress line is on the screen now
     bool everDrawn = false; // it has been since the search began
+    Funnel funnel;          // of the seeds searched so far, where the request counts it
 };
 
 // --- The files -----------------------------------------------------------------------------
@@ -408,7 +523,12 @@ SavedSearch savedSearch(const Request& request) {
     SavedSearch saved{request.words(), request.json, {request.plan.from, request.plan.to}, request.plan.criteria,
                       request.plan.limit, nullptr};
     if (request.shard)
-        saved.closing = [&request](int64_t count) { return Reporter::shardLineAfter(request, count); };
+        saved.closing = [&request](int64_t count, const Funnel& funnel) {
+            return Reporter::shardLineAfter(request, count, funnel);
+        };
+    saved.listed = request.searchesList() ? &request.listed : nullptr;
+    saved.funnel = request.funnel;
+    saved.searchedBefore = [&request](int64_t next) { return request.searchedBefore(next); };
     return saved;
 }
 
@@ -445,12 +565,13 @@ std::optional<int> openMatches(const Request& request, MatchFile& matches) {
 
 // The matches file flushed to disk, then the checkpoint that records it, `closed` when the
 // matches file ends with the output's closing line. Whether both were written; logs a failure.
-bool saveCheckpoint(const Request& request, MatchFile& matches, int64_t next, bool closed) {
+bool saveCheckpoint(const Request& request, MatchFile& matches, int64_t next, bool closed, const Funnel& funnel) {
     if (int error = matches.sync()) {
         log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), error), LOG_ERROR);
         return false;
     }
-    int error = replaceFile(request.checkpoint, formatCheckpoint({request.words(), next, matches.kept(), closed}));
+    std::vector<int64_t> counts = request.funnel ? funnelNumbers(request.plan.criteria, funnel) : std::vector<int64_t>();
+    int error = replaceFile(request.checkpoint, formatCheckpoint({request.words(), next, matches.kept(), closed, counts}));
     if (error)
         log(std::string(COMMAND) + ": " + writeFailure(request.checkpoint, error), LOG_ERROR);
     return error == 0;
@@ -485,7 +606,7 @@ std::optional<int> takeUp(const Request& request, MatchFile& matches, Reporter& 
             log(std::string(COMMAND) + ": " + writeFailure(RESULTS_STREAM, error), LOG_ERROR);
             return STATUS_RETRY;
         }
-    reporter.resume(resumed.matches, resumed.next - plan.from, resumed.closed);
+    reporter.resume(resumed.matches, request.searchedBefore(resumed.next), resumed.closed, resumed.funnel);
     next = resumed.next;
     std::string reached = next == plan.from ? "no seed searched yet"
                                             : "every seed from " + std::to_string(plan.from) + " to " +
@@ -528,12 +649,13 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter, MatchFile& 
         SearchOutcome outcome = search(
             stretch, [&](const Match& match) { reporter.match(match); },
             [&](int64_t searched) {
-                writing = reporter.tick(next - plan.from + searched);
+                writing = reporter.tick(request.searchedBefore(next) + searched);
                 return writing && !StopSignals::received() &&
                        (!checkpointed || std::chrono::steady_clock::now() < stretchEnd);
             },
             TICK);
         next = outcome.last + 1;
+        reporter.addFunnel(outcome.funnel);
         end.outcome = {outcome.end, reporter.found(), outcome.last};
         end.signal = StopSignals::received();
         end.matchesFailed = request.keepsMatches() && matches.error() != 0;
@@ -541,7 +663,7 @@ RunEnd run(const Request& request, int64_t next, Reporter& reporter, MatchFile& 
             log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), matches.error()), LOG_ERROR);
         if (outcome.end != SearchOutcome::STOPPED || end.signal || !writing)
             return end;
-        if ((end.checkpointFailed = !saveCheckpoint(request, matches, next, false)))
+        if ((end.checkpointFailed = !saveCheckpoint(request, matches, next, false, reporter.funnelSoFar())))
             return end;
     }
 }
@@ -559,18 +681,21 @@ std::string afterStop(const Request& request, bool failed, bool printed, const S
         return ", not all of them printed (with --checkpoint, a search run again resumes)";
     if (request.shard)
         return "; the output lacks its shard line (with --checkpoint, a search run again resumes)";
+    if (request.searchesList())
+        return " (with --checkpoint, a search run again resumes)";
     return "; resume with --from " + std::to_string(outcome.last + 1);
 }
 
 // The search's results put where -o says, after the shard line when the search made one: with a
 // checkpoint, which first records the matches file as the whole output, so that a run again
 // after a kill at any moment from here on puts the same file in place. Logs a failure.
-bool placeOutput(const Request& request, MatchFile& matches, const SearchOutcome& outcome, bool closed, FILE* out) {
+bool placeOutput(const Request& request, MatchFile& matches, const SearchOutcome& outcome, bool closed,
+                 const Funnel& funnel, FILE* out) {
     if (int error = matches.sync()) {
         log(std::string(COMMAND) + ": " + writeFailure(request.matchesName(), error), LOG_ERROR);
         return false;
     }
-    if (!request.checkpoint.empty() && !saveCheckpoint(request, matches, outcome.last + 1, closed))
+    if (!request.checkpoint.empty() && !saveCheckpoint(request, matches, outcome.last + 1, closed, funnel))
         return false;
     if (int error = placeResults(matches, request.output, request.checkpoint.empty(), out)) {
         log(std::string(COMMAND) + ": " + writeFailure(outputName(request.output), error), LOG_ERROR);
@@ -611,7 +736,7 @@ int find(int argc, char** argv, FILE* out) {
         if (std::optional<int> status = takeUp(request, matches, reporter, out, next))
             return *status;
         // Written before the search begins, so that a path that cannot take it fails at once.
-        if (!saveCheckpoint(request, matches, next, reporter.closed()))
+        if (!saveCheckpoint(request, matches, next, reporter.closed(), reporter.funnelSoFar()))
             return STATUS_RETRY;
         matches.keepWhenClosed();
     } else if (request.keepsMatches()) {
@@ -630,7 +755,7 @@ int find(int argc, char** argv, FILE* out) {
         reporter.endShard(request);
     bool printed = reporter.printed();
     // A failed placement leaves the checkpoint it wrote, or the one before: a run again resumes from it.
-    if (printed && done && !request.output.empty() && !placeOutput(request, matches, outcome, reporter.closed(), out)) {
+    if (printed && done && !request.output.empty() && !placeOutput(request, matches, outcome, reporter.closed(), reporter.funnelSoFar(), out)) {
         failed = true;
         done = false;
     }
@@ -649,7 +774,7 @@ int find(int argc, char** argv, FILE* out) {
     if (request.checkpoint.empty())
         return printed ? statusAfter(end.signal) : STATUS_RETRY;
     // Stopped early, or the matches not all printed: the checkpoint keeps what a run again needs.
-    if (!saveCheckpoint(request, matches, outcome.last + 1, reporter.closed()) || !printed)
+    if (!saveCheckpoint(request, matches, outcome.last + 1, reporter.closed(), reporter.funnelSoFar()) || !printed)
         return STATUS_RETRY;
     return statusAfter(end.signal);
 }

@@ -2,7 +2,6 @@
 #include "worldtool/matchline.h"
 
 #include "seedsearch/drawnworld.h"
-#include "seedsearch/criteria.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,51 +11,144 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool sameFigures(const Figures& a, const Figures& b) {
-    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
-}
-
 // The match as the text line shows it, without its line feed.
-std::string shown(const Match& match) {
+std::string shown(const ListedMatch& match) {
     std::string line = matchLine(match, false);
     line.pop_back();
     return line;
 }
 
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A figure's value as either form writes it: "7", a lake's "12..20" in text or "[12,20]" in JSON.
+std::optional<Span> figureValue(std::string_view text, bool json) {
+    bool pair = json ? text.size() > 2 && text.front() == '[' && text.back() == ']' : text.find("..") != text.npos;
+    if (!pair) {
+        std::optional<int> value = number(text);
+        return value ? std::optional<Span>(Span{*value, *value}) : std::nullopt;
+    }
+    if (json)
+        text = text.substr(1, text.size() - 2);
+    size_t at = text.find(json ? "," : "..");
+    std::optional<int> first = number(text.substr(0, at)), last = number(text.substr(at + (json ? 1 : 2)));
+    return first && last ? std::optional<Span>(Span{*first, *last}) : std::nullopt;
+}
+
+const CriterionRow* rowListedAs(std::string_view name, bool json) {
+    for (const CriterionRow& row : CRITERION_TABLE)
+        if (name == (json ? row.figureKey : row.label))
+            return &row;
+    return nullptr;
+}
+
+// The next NAME VALUE of a text line's figures (after "seed S: ", between ", ") or "NAME":VALUE
+// of a JSON line's (after {"seed":S, between commas, a lake's [A,B] whole), taken off `rest`.
+bool nextFigure(std::string_view& rest, bool json, std::string_view& name, std::string_view& value) {
+    if (!json) {
+        size_t end = rest.find(", ");
+        std::string_view item = rest.substr(0, end);
+        size_t split = item.rfind(' ');
+        if (split == std::string_view::npos)
+            return false;
+        name = item.substr(0, split);
+        value = item.substr(split + 1);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+        return true;
+    }
+    size_t colon = rest.find(':');
+    if (colon == std::string_view::npos || colon < 2 || rest.front() != '"' || rest[colon - 1] != '"')
+        return false;
+    name = rest.substr(1, colon - 2);
+    rest = rest.substr(colon + 1);
+    size_t end = !rest.empty() && rest.front() == '[' ? rest.find(']') : rest.find(',');
+    if (end != std::string_view::npos && rest[end] == ']')
+        end++;
+    value = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    if (!rest.empty() && rest.front() == ',')
+        rest = rest.substr(1);
+    return true;
+}
+
+// The figures of a line read loosely, each a name of the table with a value.
+bool readFigures(std::string_view rest, bool json, ListedMatch& match) {
+    while (!rest.empty()) {
+        std::string_view name, value;
+        if (!nextFigure(rest, json, name, value))
+            return false;
+        const CriterionRow* row = rowListedAs(name, json);
+        std::optional<Span> figure = row ? figureValue(value, json) : std::nullopt;
+        if (!figure)
+            return false;
+        match.figures[static_cast<int>(row->criterion)] = figure;
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<Match> readMatchLine(std::string_view line, bool json) {
-    std::optional<std::vector<int64_t>> n = numbersIn(line);
-    if (!n || n->size() != 5)
+std::optional<ListedMatch> readMatchLine(std::string_view line, bool json) {
+    const std::string_view start = json ? "{\"seed\":" : "seed ";
+    if (line.substr(0, start.size()) != start || (json && line.back() != '}'))
         return std::nullopt;
-    for (int64_t value : *n)
-        if (value < INT32_MIN || value > INT32_MAX)
+    std::string_view body = json ? line.substr(start.size(), line.size() - start.size() - 1) : line.substr(start.size());
+    size_t end = body.find(json ? "," : ": ");
+    std::optional<int> seed = end == std::string_view::npos ? std::nullopt : number(body.substr(0, end));
+    ListedMatch match{seed.value_or(0), {}};
+    if (!seed || !readFigures(body.substr(end + (json ? 1 : 2)), json, match))
+        return std::nullopt;
+    // No world has a figure outside its reach, or a lake ending before it starts: find never
+    // writes one.
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        const std::optional<Span>& figure = match.figures[static_cast<int>(row.criterion)];
+        if (figure ? figure->first > figure->last || !figure->within(row.reach) : row.alwaysListed)
             return std::nullopt;
-    auto at = [&](size_t i) { return static_cast<int>((*n)[i]); };
-    Match match{static_cast<int32_t>((*n)[0]), {at(1), at(2), at(3), at(4)}};
+    }
     std::string again = matchLine(match, json);
     if (std::string_view(again).substr(0, again.size() - 1) != line)
         return std::nullopt;
     return match;
 }
 
-std::string matchProblem(const Match& match, const Criteria& criteria, bool ownFigures) {
+Criteria criteriaListedBy(const ListedMatch& match) {
+    Criteria criteria;
+    for (const CriterionRow& row : CRITERION_TABLE)
+        if (!row.alwaysListed)
+            criteria[row.criterion] = match.figures[static_cast<int>(row.criterion)];
+    return criteria;
+}
+
+std::string matchProblem(const ListedMatch& match, const Criteria& criteria, bool ownFigures) {
     std::string seed = "seed " + std::to_string(match.seed);
-    if (!criteria.accepts(match.figures))
-        return seed + " does not meet the search's criteria (" + criteriaOptions(criteria) + ")";
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        const std::optional<Span>& figure = match.figures[static_cast<int>(row.criterion)];
+        const std::optional<Span>& asked = criteria[row.criterion];
+        if (figure.has_value() != (row.alwaysListed || asked.has_value()))
+            return seed + " lists other figures than a search for " +
+                   (criteria.any() ? criteriaOptions(criteria) : std::string("no criteria")) + " lists";
+        if (asked && !figure->within(*asked))
+            return seed + " does not meet the search's criteria (" + criteriaOptions(criteria) + ")";
+    }
     if (!ownFigures)
         return "";
-    Match own{match.seed, worldOfSeed(match.seed).figures};
-    if (!sameFigures(own.figures, match.figures))
+    ListedMatch own = listedMatch({match.seed, worldOfSeed(match.seed).figures}, criteria);
+    if (own != match)
         return seed + " is given figures that are not its world's (" + shown(own) + ")";
     return "";
 }
 
-MatchLines::MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures)
-    : json(json), seeds(seeds), criteria(criteria), ownFigures(ownFigures), previous(seeds.first - 1) {}
+MatchLines::MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures,
+                       const std::vector<int32_t>* listed)
+    : json(json), seeds(seeds), criteria(criteria), ownFigures(ownFigures), listed(listed), previous(seeds.first - 1) {}
 
-std::optional<Match> MatchLines::next(std::string_view line, std::string& problem) {
-    std::optional<Match> match = readMatchLine(line, json);
+std::optional<ListedMatch> MatchLines::next(std::string_view line, std::string& problem) {
+    std::optional<ListedMatch> match = readMatchLine(line, json);
     if (!match) {
         problem = std::string("not a match line of ") + (json ? "JSON Lines" : "text") + " output";
         return std::nullopt;
@@ -64,6 +156,10 @@ std::optional<Match> MatchLines::next(std::string_view line, std::string& proble
     if (match->seed <= previous || match->seed > seeds.last) {
         problem = "seed " + std::to_string(match->seed) + " out of order or outside the seeds " +
                   std::to_string(seeds.first) + " to " + std::to_string(seeds.last);
+        return std::nullopt;
+    }
+    if (listed && !std::binary_search(listed->begin(), listed->end(), match->seed)) {
+        problem = "seed " + std::to_string(match->seed) + " is not one of the seeds listed";
         return std::nullopt;
     }
     problem = matchProblem(*match, criteria, ownFigures);
@@ -76,7 +172,11 @@ std::optional<Match> MatchLines::next(std::string_view line, std::string& proble
 
 std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem) {
     for (size_t start = 0; start < lines.size();) {
-        size_t end = std::min(lines.find('\n', start), lines.size());
+        size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) {
+            problem = std::to_string(check.count() + 1) + ": cut short, without its line feed";
+            return std::nullopt;
+        }
         if (!check.next(lines.substr(start, end - start), problem)) {
             problem = std::to_string(check.count() + 1) + ": " + problem;
             return std::nullopt;

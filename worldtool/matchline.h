@@ -1,7 +1,8 @@
 // Reading back the lines find prints for each match (seedsearch/matchline), for the tools that
-// take find's output in (merge, a resumed search, the world page's gallery). A line is taken only
-// when it is exactly what find prints, for a seed it searched, with figures its search asked for;
-// where asked, also with the figures that the seed's own world has.
+// take find's output in (merge, a resumed search, the world page's gallery, a search of the seeds
+// of an earlier one). A line is taken only when it is exactly what find prints, for a seed it
+// searched, listing the figures its search lists, within what it asked for; where asked, also
+// with the figures that the seed's own world has.
 #pragma once
 
 #include "seedsearch/criteria.h"
@@ -15,23 +16,31 @@
 #include <vector>
 
 // The match a line (without its line feed) holds when it is exactly a line that matchLine writes
-// in that form; nothing for any other line.
-std::optional<Match> readMatchLine(std::string_view line, bool json);
+// in that form, for a search of any criteria, of figures that a world can have (each within its
+// row's reach, a lake's columns in order); nothing for any other line.
+std::optional<ListedMatch> readMatchLine(std::string_view line, bool json);
 
-// What is wrong with a match read back for a search of `criteria`: "" when its figures meet the
-// criteria and, with `ownFigures`, are those of its seed's world (worked out from its draws, about
-// a microsecond a seed); else what is wrong, as a phrase about the seed.
-std::string matchProblem(const Match& match, const Criteria& criteria, bool ownFigures);
+// The criteria a line lists the figures of, each asked for exactly what the line gives, for a
+// line whose search is not known: its seed's world meets these where it meets its search's.
+Criteria criteriaListedBy(const ListedMatch& match);
+
+// What is wrong with a match read back for a search of `criteria`: "" when it lists the figures
+// of such a search, within what it asks for, and, with `ownFigures`, those of its seed's world
+// (worked out from its draws, about a microsecond a seed); else what is wrong, as a phrase about
+// the seed.
+std::string matchProblem(const ListedMatch& match, const Criteria& criteria, bool ownFigures);
 
 // The match lines of one search read one at a time, in the order find prints them.
 class MatchLines {
 public:
-    // Lines of the form `json`, for seeds rising within `seeds`, checked by matchProblem.
-    MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures);
+    // Lines of the form `json`, for seeds rising within `seeds` (and among `listed`, when the
+    // search is of a list of seeds, in seed order), checked by matchProblem.
+    MatchLines(bool json, SeedRange seeds, const Criteria& criteria, bool ownFigures,
+               const std::vector<int32_t>* listed = nullptr);
 
     // The match of the next line (without its line feed), or nothing with `problem` set to what
     // is wrong with it (not naming the line).
-    std::optional<Match> next(std::string_view line, std::string& problem);
+    std::optional<ListedMatch> next(std::string_view line, std::string& problem);
     // The lines taken so far.
     int64_t count() const { return taken; }
 
@@ -40,12 +49,13 @@ private:
     const SeedRange seeds;
     const Criteria criteria;
     const bool ownFigures;
+    const std::vector<int32_t>* const listed;
     int64_t previous;
     int64_t taken = 0;
 };
 
-// Checks that `lines` (each ending in a line feed) are the match lines of one search, as
-// MatchLines takes them. Returns their number, or nothing with `problem` set to "LINE: what is
+// Checks that `lines` (each ending in a line feed: a last line without one is cut short) are the
+// match lines of one search, as MatchLines takes them. Returns their number, or nothing with `problem` set to "LINE: what is
 // wrong" (lines counted from 1).
 std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check, std::string& problem);
 

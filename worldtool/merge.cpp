@@ -3,6 +3,7 @@
 // once, each finished and whole.
 #include "core/log.h"
 #include "worldtool/commands.h"
+#include "worldtool/funnel.h"
 #include "worldtool/options.h"
 #include "worldtool/samefile.h"
 #include "worldtool/shardfile.h"
@@ -31,7 +32,9 @@ const char* const HELP =
     "the same form (text or JSON Lines), and together they hold every shard once; every match\n"
     "line lies in its shard, in order, meets the criteria and gives its seed's own figures. Each\n"
     "problem is an ERROR line naming the file (and the line) or the missing and doubled shards,\n"
-    "and nothing is printed.\n\n"
+    "and nothing is printed. The shards of a search of a list (find --seeds) are merged alike.\n"
+    "Where the shards counted their funnel (find --funnel), merge logs the whole search's, the\n"
+    "shards' added up, as find logs its own.\n\n"
     "  -o, --output MERGED  write the matches to MERGED as a whole instead, only once they fit\n";
 
 const std::vector<ExitStatus> EXIT_STATUSES = {
@@ -129,6 +132,22 @@ bool coverWhole(const std::vector<ShardFile>& files) {
     return absent == 0 && !doubled;
 }
 
+// Whether the shards, in the order of their numbers, hold rising seeds: a list's shards say which
+// seeds they searched, where a range's are worked out from the cut. Logs the first that does not.
+bool inOrder(const std::vector<ShardFile>& files) {
+    for (size_t i = 1; i < files.size(); i++) {
+        const ShardLine &before = files[i - 1].shard, &after = files[i].shard;
+        if (after.seeds.first <= before.seeds.last) {
+            problem(files[i].path + " holds shard " + std::to_string(after.shard.index) + ", of the seeds from " +
+                    std::to_string(after.seeds.first) + ", which do not follow those of shard " +
+                    std::to_string(before.shard.index) + " in " + files[i - 1].path + ", up to " +
+                    std::to_string(before.seeds.last));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int mergeCommand(int argc, char** argv, FILE* out) {
@@ -174,8 +193,20 @@ int mergeCommand(int argc, char** argv, FILE* out) {
         return STATUS_DIFFERENT;
     std::sort(files.begin(), files.end(),
               [](const ShardFile& a, const ShardFile& b) { return a.shard.shard.index < b.shard.shard.index; });
+    if (!inOrder(files))
+        return STATUS_DIFFERENT;
     std::string lines;
-    for (const ShardFile& file : files)
+    Funnel funnel;
+    for (const ShardFile& file : files) {
         lines += file.matches;
-    return writeOutput(COMMAND, output, lines, out) ? STATUS_OK : STATUS_FAILED;
+        if (file.shard.funnel)
+            funnel.add(*file.shard.funnel);
+    }
+    if (!writeOutput(COMMAND, output, lines, out))
+        return STATUS_FAILED;
+    // The search's funnel, each shard's added up, as find --funnel ends with it.
+    if (files.front().shard.funnel)
+        for (const std::string& line : funnelLines(files.front().shard.asked, funnel))
+            log(line);
+    return STATUS_OK;
 }

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/node.h"
 #include "page/assets.h"
+#include "seedsearch/criteria.h"
 #include "worldtool/base64.h"
 #include "worldtool/picture.h"
 
@@ -21,6 +22,32 @@ std::string colourCode(const Node* node) {
 
 std::string bytesOf(const EmbeddedFile& file) { return std::string(reinterpret_cast<const char*>(file.data), file.size); }
 
+const char* const READS[] = {"value", "lake", "trunk"};
+const char* const STAGES[] = {"profile", "lake_insets", "ore", "trees"};
+
+// The table of criteria, as the page's form, gallery and funnel are made from it, and the order
+// in which the search decides them.
+void writeCriteria(JsonWriter& json) {
+    json.key("criteria").beginArray();
+    for (const CriterionRow& row : CRITERION_TABLE) {
+        json.beginObject().key("option").string(row.option).key("key").string(row.key);
+        json.key("figure_key").string(row.figureKey).key("label").string(row.label).key("help").string(row.help);
+        json.key("reach").beginArray().number(row.reach.first).number(row.reach.last).endArray();
+        json.key("reads").string(READS[static_cast<int>(row.reads)]);
+        json.key("stage").string(STAGES[static_cast<int>(row.stage)]);
+        json.key("always_listed").boolean(row.alwaysListed);
+        json.key("at_least_option");
+        row.atLeastOption ? json.string(row.atLeastOption) : json.null();
+        json.key("at_least_key");
+        row.atLeastKey ? json.string(row.atLeastKey) : json.null();
+        json.endObject();
+    }
+    json.endArray().key("decision_order").beginArray();
+    for (Criterion criterion : DECISION_ORDER)
+        json.number(static_cast<int>(criterion));
+    json.endArray();
+}
+
 // Names and maps go in as one character per byte: they need not be UTF-8. The criteria go in as
 // the JSON text of the shard line, which the page reads as JSON again.
 void writeData(JsonWriter& json, const Registry& registry, const std::vector<PageMap>& maps,
@@ -34,6 +61,7 @@ void writeData(JsonWriter& json, const Registry& registry, const std::vector<Pag
     for (const PageMap& map : maps)
         json.beginObject().key("name").string(map.name).key("text").string(map.text).endObject();
     json.endArray().key("map_limit").number(static_cast<long long>(PAGE_MAP_LIMIT));
+    writeCriteria(json);
     if (matches) {
         json.key("matches").beginObject().key("lines").beginArray();
         for (const std::string& line : matches->lines)

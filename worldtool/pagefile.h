@@ -1,5 +1,6 @@
 // The world page as one self-contained HTML file: the page built into worldtool, with its data
-// inline: the generator module, the node registry, the maps to show and the matches to list.
+// inline: the generator module, the node registry, the maps to show, the matches to list and the
+// table of criteria that the search form, the gallery and the funnel are made from.
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,7 @@ namespace {
 
 struct Line {
     std::string_view text;
-    std::optional<Match> match;
+    std::optional<ListedMatch> match;
     std::optional<ShardLine> shard;
 };
 
@@ -66,7 +66,7 @@ bool readPageMatches(const std::string& path, PageMatches& matches, std::string&
         const std::optional<ShardLine>& shard = i < lines.size() ? lines[i].shard : std::nullopt;
         std::string wrong;
         if (shard) {
-            MatchLines check(true, shard->seeds(), criteria, true);
+            MatchLines check(true, shard->seeds, criteria, true);
             for (size_t j = first; j < i; j++)
                 if (!check.next(lines[j].text, wrong))
                     return refuse(j, wrong + " (for the shard line of line " + std::to_string(i + 1) + ")");
@@ -74,9 +74,13 @@ bool readPageMatches(const std::string& path, PageMatches& matches, std::string&
                 return refuse(i, "a shard line of " + std::to_string(shard->matches) + " matches after " +
                                      std::to_string(check.count()) + " match lines of its shard");
         } else {
-            for (size_t j = first; j < i; j++)
-                if (std::string why = matchProblem(*lines[j].match, criteria, true); !why.empty())
+            // Without a shard line to say, a match is held to the criteria its own line lists.
+            for (size_t j = first; j < i; j++) {
+                const ListedMatch& match = *lines[j].match;
+                if (std::string why = matchProblem(match, criteriaLine ? criteria : criteriaListedBy(match), true);
+                    !why.empty())
                     return refuse(j, why);
+            }
         }
         first = i + 1;
     }

@@ -4,6 +4,7 @@
 
 #include "core/fileerror.h"
 #include "worldtool/checkpoint.h"
+#include "worldtool/funnel.h"
 #include "worldtool/matchline.h"
 #include "worldtool/stopsignals.h"
 
@@ -86,7 +87,7 @@ int readOn(int fd, const std::function<bool(const char*, size_t)>& take) {
 // written into the matches file.
 Resumed resumeBefore(const Reading& r, const Checkpoint& checkpoint, std::string_view lines, int fd) {
     const SavedSearch& search = r.search;
-    MatchLines check(search.json, {search.seeds.first, checkpoint.next - 1}, search.criteria, true);
+    MatchLines check(search.json, {search.seeds.first, checkpoint.next - 1}, search.criteria, true, search.listed);
     if (int error = r.matches.cut(Kept{}))
         return {Resumed::FAILED, writeFailure(r.matches.path(), error)};
     LineCutter cutter;
@@ -134,7 +135,13 @@ Resumed resumeFile(const Reading& r, const Checkpoint& checkpoint) {
         return r.refuse("its matches file " + file + " holds " + std::to_string(size) + " bytes, not the " +
                             std::to_string(kept.bytes) + " it held",
                         true);
-    MatchLines check(search.json, {search.seeds.first, checkpoint.next - 1}, search.criteria, false);
+    // Its funnel, checked against the seeds before its position and the matches it holds.
+    int64_t found = checkpoint.closed && search.closing ? kept.count - 1 : kept.count;
+    std::optional<Funnel> funnel;
+    if (search.funnel &&
+        !(funnel = funnelOf(search.criteria, checkpoint.funnel, search.searchedBefore(checkpoint.next), found)))
+        return r.refuse("its funnel does not add up to the seeds searched and the matches it holds", true);
+    MatchLines check(search.json, {search.seeds.first, checkpoint.next - 1}, search.criteria, false, search.listed);
     // The line that ends the output, where the checkpoint says the file ends with it.
     std::string ending;
     LineCutter cutter;
@@ -144,7 +151,7 @@ Resumed resumeFile(const Reading& r, const Checkpoint& checkpoint) {
     auto take = [&](std::string_view line) {
         lineEnd += static_cast<int64_t>(line.size()) + 1;
         if (checkpoint.closed && lineEnd == kept.bytes && search.closing)
-            ending = search.closing(check.count());
+            ending = search.closing(check.count(), funnel.value_or(Funnel()));
         if (!ending.empty()) {
             bool closes = ending.size() == line.size() + 1 && ending.compare(0, line.size(), line) == 0;
             if (!closes)
@@ -172,7 +179,7 @@ Resumed resumeFile(const Reading& r, const Checkpoint& checkpoint) {
         return r.refuse("its matches file " + file + " does not hold what it held when the checkpoint was written", true);
     if (int cut = r.matches.cut(kept))
         return {Resumed::FAILED, writeFailure(file, cut)};
-    return {Resumed::RESUMED, "", checkpoint.next, check.count(), checkpoint.closed};
+    return {Resumed::RESUMED, "", checkpoint.next, check.count(), checkpoint.closed, funnel.value_or(Funnel())};
 }
 
 } // namespace
@@ -207,6 +214,8 @@ Resumed resume(const SavedSearch& search, const std::string& path, MatchFile& ma
         resumed = r.refuse("its position, seed " + std::to_string(read->checkpoint.next) + ", lies outside the seeds " +
                                std::to_string(search.seeds.first) + " to " + std::to_string(search.seeds.last),
                            read->version > 1);
+    else if (search.funnel != !read->checkpoint.funnel.empty() || (search.funnel && read->version == 1))
+        resumed = r.refuse(search.funnel ? "it keeps no funnel" : "it keeps a funnel of no search", read->version > 1);
     else if (read->version == 1)
         resumed = resumeBefore(r, read->checkpoint, std::string_view(head).substr(read->linesAt), fd);
     else

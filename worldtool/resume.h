@@ -7,22 +7,29 @@
 #pragma once
 
 #include "seedsearch/criteria.h"
+#include "seedsearch/seedsearch.h"
 #include "worldtool/matchfile.h"
 #include "worldtool/shard.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The search a checkpoint must belong to: the search of this run.
 struct SavedSearch {
     std::string words; // the search in find's own words, as the checkpoint's search line gives it
     bool json;
-    SeedRange seeds; // the seeds this run searches
+    SeedRange seeds; // the seeds this run searches (those of `listed` among them, where it is set)
     Criteria criteria;
     int64_t limit; // 0 for none
-    // The line that ends the whole output after that many matches ("" for none): the shard line.
-    std::function<std::string(int64_t matches)> closing;
+    // The line that ends the whole output after that many matches and that funnel ("" for
+    // none): the shard line.
+    std::function<std::string(int64_t matches, const Funnel& funnel)> closing;
+    const std::vector<int32_t>* listed = nullptr; // the seeds of a search of a list
+    bool funnel = false;                          // whether the checkpoint keeps a funnel
+    // The seeds searched before seed `next`, for the funnel's count of them.
+    std::function<int64_t(int64_t next)> searchedBefore = nullptr;
 };
 
 struct Resumed {
@@ -38,6 +45,7 @@ struct Resumed {
     int64_t next = 0;      // RESUMED: every seed before this one was searched
     int64_t matches = 0;   // RESUMED: the match lines the matches file holds
     bool closed = false;   // RESUMED: the matches file ends with the line that ends the output
+    Funnel funnel{};       // RESUMED, for a search with a funnel: its counts so far
 };
 
 // Reads the checkpoint at `path` for `search`; `matches` is its matches file (matchesFileOf the

@@ -1,7 +1,7 @@
-// The search: seeds are taken in blocks from a shared counter, each block is searched by one
-// thread from the seeds' draws, and finished blocks are handed on strictly in order. Stopping
-// stops the handing out of blocks, so the searched seeds always form one unbroken stretch from
-// the start.
+// The search: seeds are taken in blocks from a shared counter (consecutive seeds of the range,
+// or of the list), each block is searched by one thread from the seeds' draws, and finished
+// blocks are handed on strictly in order, with their funnel. Stopping stops the handing out of
+// blocks, so the searched seeds always form one unbroken stretch from the start.
 #include "worldtool/search.h"
 
 #include <algorithm>
@@ -19,10 +19,23 @@ namespace {
 // Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
 constexpr int64_t BLOCK = 1024;
 
+// Where the plan's seeds lie in its list: positions `begin` to `end` (one past the last).
+struct ListedPart {
+    int64_t begin, end;
+};
+
+ListedPart listedPart(const SearchPlan& plan) {
+    const std::vector<int32_t>& listed = *plan.listed;
+    auto begin = std::lower_bound(listed.begin(), listed.end(), plan.from);
+    auto end = std::upper_bound(begin, listed.end(), plan.to);
+    return {begin - listed.begin(), end - listed.begin()};
+}
+
 class Search {
 public:
     Search(const SearchPlan& plan, const std::function<void(const Match&)>& emit)
-        : plan(plan), emit(emit), blocks((plan.to - plan.from + BLOCK) / BLOCK) {}
+        : plan(plan), emit(emit), part(plan.listed ? listedPart(plan) : ListedPart{plan.from, plan.to + 1}),
+          blocks((part.end - part.begin + BLOCK - 1) / BLOCK) {}
 
     SearchOutcome run(const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
         // No thread without a block. The count is fixed before any starts: the first may run out of
@@ -80,37 +93,67 @@ private:
         finished.notify_all();
     }
 
+    // A finished block: its matches and its funnel.
+    struct Found {
+        std::vector<Match> matches;
+        Funnel funnel;
+    };
+
+    // The seeds from position `first` to `last` (of the range, or of the list) searched.
+    void searchPart(SeedSearch& seeds, int64_t first, int64_t last, Found& found) {
+        Funnel* funnel = plan.funnel ? &found.funnel : nullptr;
+        if (plan.listed)
+            seeds.searchList(plan.listed->data() + first, static_cast<size_t>(last - first + 1), found.matches, funnel);
+        else
+            seeds.search(static_cast<int32_t>(first), static_cast<int32_t>(last), found.matches, funnel);
+    }
+
     void searchBlocks() {
         SeedSearch seeds(plan.criteria, plan.lanes);
-        std::vector<Match> found;
+        Found found;
         while (!stopping.load()) {
             int64_t block = nextBlock.fetch_add(1);
             if (block >= blocks)
                 break;
-            int64_t first = plan.from + block * BLOCK;
-            int64_t last = std::min(plan.to, first + BLOCK - 1);
-            seeds.search(static_cast<int32_t>(first), static_cast<int32_t>(last), found);
+            int64_t first = part.begin + block * BLOCK;
+            int64_t last = std::min(part.end, first + BLOCK) - 1;
+            searchPart(seeds, first, last, found);
             searched += last - first + 1;
-            deliver(block, found);
-            found.clear();
+            deliver(seeds, block, first, found);
+            found = Found();
         }
     }
 
-    // Hands on the matches of every block that now follows the last one handed on.
-    void deliver(int64_t block, const std::vector<Match>& found) {
+    int64_t seedAt(int64_t position) const { return plan.listed ? (*plan.listed)[position] : position; }
+
+    // Hands on the matches of every block that now follows the last one handed on, and adds up
+    // their funnels; a block that the limit cuts short counts its seeds up to the last match.
+    void deliver(SeedSearch& seeds, int64_t block, int64_t first, Found& found) {
         std::lock_guard<std::mutex> lock(mutex);
-        waiting[block] = found;
-        while (!waiting.empty() && waiting.begin()->first == nextToEmit) {
-            for (const Match& match : waiting.begin()->second) {
-                if (limitSeed)
-                    break;
+        if (limitSeed)
+            return; // past the limit: what follows is not the search's
+        waiting[block] = {first, std::move(found)};
+        while (!limitSeed && !waiting.empty() && waiting.begin()->first == nextToEmit) {
+            auto& [start, done] = waiting.begin()->second;
+            for (const Match& match : done.matches) {
                 emit(match);
                 emitted++;
                 if (plan.limit > 0 && emitted == plan.limit) {
                     limitSeed = match.seed;
                     stopping = true;
+                    break;
                 }
             }
+            if (limitSeed && plan.funnel) {
+                // Few seeds, once a search: searched again up to the match that ended it.
+                int64_t last = start;
+                while (seedAt(last) != *limitSeed)
+                    last++;
+                Found cut;
+                searchPart(seeds, start, last, cut);
+                done.funnel = cut.funnel;
+            }
+            funnel.add(done.funnel);
             waiting.erase(waiting.begin());
             nextToEmit++;
         }
@@ -118,14 +161,17 @@ private:
 
     SearchOutcome outcome() const {
         if (limitSeed)
-            return {SearchOutcome::LIMIT, emitted, *limitSeed};
+            return {SearchOutcome::LIMIT, emitted, *limitSeed, funnel};
         int64_t begun = std::min(nextBlock.load(), blocks);
-        int64_t last = std::min(plan.to, plan.from + begun * BLOCK - 1);
-        return {last == plan.to ? SearchOutcome::COMPLETE : SearchOutcome::STOPPED, emitted, last};
+        int64_t end = std::min(part.end, part.begin + begun * BLOCK); // one past the last position searched
+        bool complete = end == part.end;
+        int64_t last = complete ? plan.to : end == part.begin ? plan.from - 1 : seedAt(end - 1);
+        return {complete ? SearchOutcome::COMPLETE : SearchOutcome::STOPPED, emitted, last, funnel};
     }
 
     const SearchPlan& plan;
     const std::function<void(const Match&)>& emit;
+    const ListedPart part; // the positions searched: seeds themselves for a range
     const int64_t blocks;
 
     std::atomic<int64_t> nextBlock{0};
@@ -135,14 +181,22 @@ private:
     std::mutex mutex; // guards everything below
     std::condition_variable finished;
     int running = 0;
-    std::map<int64_t, std::vector<Match>> waiting;
+    std::map<int64_t, std::pair<int64_t, Found>> waiting; // by block: its first position, what it found
     int64_t nextToEmit = 0;
     int64_t emitted = 0;
+    Funnel funnel; // of the blocks handed on
     std::optional<int64_t> limitSeed;
     std::exception_ptr failure; // what a thread threw, for the caller
 };
 
 } // namespace
+
+int64_t SearchPlan::seeds() const {
+    if (!listed)
+        return to - from + 1;
+    ListedPart part = listedPart(*this);
+    return part.end - part.begin;
+}
 
 SearchOutcome search(const SearchPlan& plan, const std::function<void(const Match&)>& emit,
                      const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {

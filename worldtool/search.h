@@ -1,6 +1,7 @@
-// Searching a range of seeds for worlds with given features. Each thread decides its seeds from
-// their draws (seedsearch), exactly as generating and surveying each world would, and matches are
-// handed on in seed order, so that a search gives the same lines on any number of threads.
+// Searching a range of seeds, or the seeds of a list, for worlds with given features. Each thread
+// decides its seeds from their draws (seedsearch), exactly as generating and surveying each world
+// would, and matches are handed on in seed order, so that a search gives the same lines (and the
+// same funnel) on any number of threads.
 #pragma once
 
 #include "seedsearch/criteria.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct SearchPlan {
     int64_t from, to; // seeds, both included, within the signed 32-bit range
@@ -16,6 +18,12 @@ struct SearchPlan {
     int threads;
     int64_t limit; // stop after this many matches; 0 for no limit
     Lanes lanes = Lanes::VECTOR; // PLAIN holds the search to one seed at a time, for comparisons
+    // Only the seeds of this list (rising) from `from` to `to`, when there is one.
+    const std::vector<int32_t>* listed = nullptr;
+    bool funnel = false; // whether the outcome counts the funnel
+
+    // The seeds the plan searches: as many as the range holds, or those of the list within it.
+    int64_t seeds() const;
 };
 
 struct SearchOutcome {
@@ -24,6 +32,7 @@ struct SearchOutcome {
     int64_t matches;
     // Every seed from the plan's `from` to `last` was searched (last = from - 1 when none was).
     int64_t last;
+    Funnel funnel{}; // of those seeds, where the plan asks for it
 };
 
 // Runs the search. `emit` receives each match, in seed order, one call at a time. On the calling

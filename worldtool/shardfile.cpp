@@ -23,7 +23,7 @@ std::optional<ShardFile> readShardFile(const std::string& path, std::string& pro
                   ": the output of a shard that did not finish, a file cut short, or not the output of find --shard";
         return std::nullopt;
     }
-    MatchLines check(shard->json, shard->seeds(), shard->asked, true);
+    MatchLines check(shard->json, shard->seeds, shard->asked, true);
     std::string wrong;
     std::optional<int64_t> count = countMatchLines(std::string_view(content).substr(0, lastStart), check, wrong);
     if (!count) {

@@ -162,10 +162,11 @@ def show_openings(taken, pages, count):
 
 def page_search(browser, criteria, last):
     """The page's seeds per second over the seeds from SEARCH_FIRST to `last`, as it shows them."""
-    fields = {"--lakes": "search-lakes", "--trees": "search-trees"}
+    rows = {"--lakes": "search-lakes", "--trees": "search-trees"}  # each asked for exactly N: N in both fields
     values = dict(zip(criteria[::2], criteria[1::2]))
-    for option, field in fields.items():
-        browser.run("document.getElementById(arguments[0]).value = arguments[1]", field, values.get(option, ""))
+    for option, row in rows.items():
+        for end in ("from", "to"):
+            browser.run("document.getElementById(arguments[0]).value = arguments[1]", f"{row}-{end}", values.get(option, ""))
     browser.run("document.getElementById('search-from').value = arguments[0];"
                 "document.getElementById('search-to').value = arguments[1]", str(SEARCH_FIRST), str(last))
     browser.element("search-start").click()

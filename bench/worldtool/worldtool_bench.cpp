@@ -27,7 +27,7 @@
 namespace {
 
 // A criterion no world meets, so that the search's output costs nothing.
-constexpr int NO_WORLD_HAS = 2500;
+constexpr int NO_WORLD_HAS = MAX_LAKES + 1;
 constexpr int RENDERED_SEED = 1400;
 // Dozens of blocks of seeds for each thread, so that the last blocks leave few threads idle.
 constexpr int64_t SEEDS_PER_THREAD = 40000;
@@ -49,7 +49,7 @@ void generateWithLibcRand(const Registry& registry, int seed, int count, Map& ma
 
 void findSeeds(int64_t from, int64_t count, int threads) {
     Criteria criteria;
-    criteria.lakes = NO_WORLD_HAS;
+    criteria[Criterion::LAKES] = Span{NO_WORLD_HAS, NO_WORLD_HAS};
     SearchPlan plan{from, from + count - 1, criteria, threads, 0};
     search(plan, [](const Match&) {}, [](int64_t) { return true; }, std::chrono::milliseconds(50));
 }

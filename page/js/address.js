@@ -1,11 +1,13 @@
-// The view in the address after "#": the world (a seed, or a map the page holds), the zoom, the
-// position at the centre, the highlighted node and the layers on; while two worlds are compared,
-// the second world and how they are shown, as in
+// The view in the address after "#": the world (a seed, or a map the page holds), the criteria
+// of the search that found it (by find's keys, with the values as find writes them), the zoom,
+// the position at the centre, the highlighted node and the layers on; while two worlds are
+// compared, the second world and how they are shown, as in
 //   #seed=1400&zoom=15&x=25&y=25&node=4&layers=lakes,trees
+//   #seed=1400&lakes=1..2&lake_in=10..30&zoom=15&x=25&y=25&layers=lakes,places
 //   #seed=1400&seed2=1401&compare=over&split=0.5&zoom=15&x=25&y=25
 // rewritten in place as the view changes (one history entry, not one per move), so that a copied
 // link opens the same view. An address is outside input: each bad part is named and left out.
-// Uses: Bytes, SeedText, World, View, Layers, Compare.
+// Uses: Bytes, SeedText, World, View, Layers, Compare, Criteria.
 "use strict";
 
 const Address = (() => {
@@ -72,14 +74,17 @@ const Address = (() => {
   }
 
   // What the hash asks for: { seed } or { map } as `world` (or the name of a map file opened from
-  // outside as `file`), zoom, x, y, node, layers, compare and the problems. `mapNames` are the
-  // maps the page holds, `nodeCount` the node list's length.
-  function read(hash, mapNames, nodeCount) {
+  // outside as `file`), the search's criteria (see Criteria), zoom, x, y, node, layers, compare
+  // and the problems. `mapNames` are the maps the page holds, `nodeCount` the node list's
+  // length; `criteria` ({ table, check }: the page's table of criteria and the module's reading
+  // of a criterion's text) reads the criteria, which without it are none.
+  function read(hash, mapNames, nodeCount, criteria = null) {
     const params = new URLSearchParams(hash.replace(/^#/, ""));
     const problems = [];
     const wanted = { problems };
     wanted.world = worldIn(params, WORLD_KEYS, mapNames, problems);
     if (params.has(WORLD_KEYS.file)) wanted.file = params.get(WORLD_KEYS.file);
+    wanted.criteria = criteria ? Criteria.fromParams(criteria.table, params, criteria.check, problems) : [];
     wanted.zoom = number(params, "zoom", View.MIN_ZOOM, View.MAX_ZOOM, problems);
     wanted.x = number(params, "x", 0, World.SIZE, problems);
     wanted.y = number(params, "y", 0, World.SIZE, problems);
@@ -102,11 +107,13 @@ const Address = (() => {
     else params.set(source.embedded ? keys.map : keys.file, source.map);
   }
 
-  // The hash for a world's source, a view's state, the layers on and what is compared (null for
-  // nothing: { source, mode, split } otherwise).
-  function format(source, view, layers = [], compare = null) {
+  // The hash for a world's source, a view's state, the layers on, what is compared (null for
+  // nothing: { source, mode, split } otherwise) and the search's criteria ([key, values] each, as
+  // Criteria.params gives them).
+  function format(source, view, layers = [], compare = null, criteria = []) {
     const params = new URLSearchParams();
     setWorld(params, WORLD_KEYS, source);
+    for (const [key, values] of criteria) params.set(key, values);
     if (compare) {
       setWorld(params, OTHER_KEYS, compare.source);
       params.set("compare", compare.mode);
@@ -119,8 +126,10 @@ const Address = (() => {
     return `#${params}`.replaceAll("%2C", ",");
   }
 
-  // The address of a world of a seed with layers on, as a link to it.
-  const seedLink = (seed, layers) => `#seed=${seed}${layers.length > 0 ? `&layers=${layers.join(",")}` : ""}`;
+  // The address of a world of a seed with layers on and the search's criteria ([key, values]
+  // each), as a link to it.
+  const seedLink = (seed, layers, criteria = []) => `#seed=${seed}${criteria.map(([key, values]) => `&${key}=${values}`).join("")}` +
+    `${layers.length > 0 ? `&layers=${layers.join(",")}` : ""}`;
 
   // Writes the hash that `hashOf()` gives into the address some time after the last of a burst of
   // changes, made then, once a burst: unless the address changed meanwhile from outside (a link

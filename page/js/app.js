@@ -4,7 +4,8 @@
 // with matches embedded and no world named, on their gallery. When the first world is painted,
 // the document's data-state reads "ready" (and the performance mark "world-painted" is set).
 // Uses: Bytes, PageData, Generator, SeedText, World, Messages, View, Gestures, Legend, HoverText,
-// Layers, Figures, Compare, Address, Gallery, PngExport, MapFiles, Toolbar, SearchPool, Search.
+// Layers, Figures, Compare, Criteria, Address, Gallery, PngExport, MapFiles, Toolbar, SearchPool,
+// Search.
 "use strict";
 
 const App = (() => {
@@ -25,6 +26,7 @@ const App = (() => {
   let search = null;
   let pool = null;
   let world = null;
+  let asked = []; // the criteria of the search that found the world, as its address gives them
   const writeAddress = Address.writer(window);
 
   function say(problems) {
@@ -57,7 +59,7 @@ const App = (() => {
   function hash() {
     const compared = compare.state();
     const comparison = compared && { source: compared.b.source, mode: compared.mode, split: compared.split };
-    return Address.format(world.source, view.state(), layers.on(), comparison);
+    return Address.format(world.source, view.state(), layers.on(), comparison, Criteria.params(data.criteria, asked));
   }
 
   function writeView() {
@@ -70,7 +72,7 @@ const App = (() => {
     const kept = world.counts.has(state.highlight) ? state.highlight : null;
     legend.show(world, kept);
     if (kept !== state.highlight) view.setHighlight(kept);
-    figures.show(world);
+    figures.show(world, places());
     view.show(world);
     hover.show(null, null);
     compare.follow(world);
@@ -136,10 +138,25 @@ const App = (() => {
       "copied from: a link cannot carry a file, so open it again (Open map file…, or drop it on the page)"];
   }
 
-  // Applies an address: its world, then its view; its problems are said after the world's own.
+  // The columns the search asked for a lake or a trunk in: { lake_in, tree_in }, [first, last]
+  // each, where asked.
+  function places() {
+    const found = {};
+    for (const key of ["lake_in", "tree_in"]) {
+      const values = Criteria.valuesOf(data.criteria, asked, key);
+      if (values) found[key] = values;
+    }
+    return found;
+  }
+
+  // Applies an address: its world, with the criteria of the search that found it, then its view;
+  // its problems are said after the world's own.
   function follow(hash) {
-    const wanted = Address.read(hash, data.maps.map((map) => map.name), data.nodes.length);
+    const wanted = Address.read(hash, data.maps.map((map) => map.name), data.nodes.length,
+      { table: data.criteria, check: generator.checkCriterion });
     wanted.problems.unshift(...fileProblems(wanted.file));
+    asked = wanted.criteria;
+    layers.setPlaces(Object.values(places()));
     const opened = open(wanted);
     if (opened && wanted.node !== undefined) highlight(wanted.node);
     layers.set(wanted.layers);
@@ -255,7 +272,7 @@ const App = (() => {
     const gallery = Gallery.create({
       list: byId("gallery"), summary: byId("gallery-summary"), sortKey: byId("gallery-key"),
       sortOrder: byId("gallery-order"), more: byId("gallery-more"), nodes: data.nodes,
-      cellsOf: (seed) => generator.generate(seed).cells,
+      cellsOf: (seed) => generator.generate(seed).cells, table: data.criteria,
     });
     const searchMessages = Messages.create(byId("search-messages"));
     search = Search.create({
@@ -264,6 +281,8 @@ const App = (() => {
       pool: () => pool || (pool = SearchPool.create(generator.module, navigator.hardwareConcurrency || 1,
         (problem) => searchMessages.problem(`A search worker failed: ${problem}.`))),
       refusal: () => (seedsRefused() ? missingText() : null),
+      table: data.criteria,
+      generator,
     });
     if (data.matches) search.load(data.matches.lines, data.matches.criteria);
   }

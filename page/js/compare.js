@@ -161,7 +161,9 @@ const Compare = (() => {
       const mode = form.mode.value;
       if (form.seed.value === "" && form.map.value) return start({ map: form.map.value }, mode);
       const parsed = SeedText.parse(form.seed.value);
-      form.seed.toggleAttribute("aria-invalid", !("seed" in parsed));
+      // "true" spelt out: an empty aria-invalid reads as false, and the style marks only "true".
+      if ("seed" in parsed) form.seed.removeAttribute("aria-invalid");
+      else form.seed.setAttribute("aria-invalid", "true");
       if ("seed" in parsed) start({ seed: parsed.seed }, mode);
       else messages.problem(`The world to compare with: ${parsed.problem}, or a map.`);
     });

@@ -1,40 +1,55 @@
 // Matches of a search as a gallery: a small picture of each world with its seed and figures,
-// sortable by each, each a link that opens its world with the layers of the search's criteria
-// on. A match is what a line of find --json holds: { seed, lakes, trees, ore, longest_flat }. Each
-// picture is drawn once, as it first comes into sight.
-// Uses: World, View, Layers, Address.
+// sortable by each, each a link that opens its world with the search's criteria and the layers
+// of them on. A match is what a line of find --json holds: its seed, and each figure it lists by
+// the figure's key in the page's table of criteria (a lake's place as its columns, [first, last]).
+// Each picture is drawn once, as it first comes into sight.
+// Uses: World, View, Layers, Address, Criteria.
 "use strict";
 
 const Gallery = (() => {
   const STEP = 120; // cards shown at first, and added by each press of "Show more"
-  const FIGURES = ["lakes", "trees", "ore", "longest_flat"];
-  // The layer that shows where each criterion's figure was counted.
-  const LAYER_OF = { lakes: "lakes", trees: "trees", min_ore: "ore", longest_flat: "flat" };
 
-  const describe = (m) => `lakes ${m.lakes}, trees ${m.trees}, ore ${m.ore}, longest flat ${m.longest_flat}`;
+  // A figure as a match line's text gives it: "2", or a lake's columns "12..20".
+  const figureText = (value) => (Array.isArray(value) ? value.join("..") : String(value));
+  // What a match's line says of it, in find's words: "lakes 2, ..., lake at 12..20".
+  const describe = (table, match) => table.filter((row) => row.figure_key in match)
+    .map((row) => `${row.label} ${figureText(match[row.figure_key])}`).join(", ");
 
-  // The layers for matches of `criteria` (find's keys: lakes, trees, min_ore, longest_flat); with
-  // criteria unknown, the layer of every figure a match line gives.
-  function layersFor(criteria) {
-    const keys = criteria ? Object.keys(criteria) : Object.keys(LAYER_OF);
-    return Layers.NAMES.filter((name) => keys.some((key) => LAYER_OF[key] === name));
+  // The layers for matches of the criteria `asked` (see Criteria); with criteria unknown
+  // (null), the layer of every figure each match line gives.
+  function layersFor(table, asked) {
+    const rows = asked ? asked.map(([index]) => table[index]) : table.filter((row) => row.always_listed);
+    const wanted = new Set(rows.flatMap((row) => Layers.FOR_CRITERION[row.key] || []));
+    return Layers.NAMES.filter((name) => wanted.has(name));
   }
 
+  // The figures to sort by: each match line's, and those of the criteria asked (or, with them
+  // unknown, whatever else the first match lists), by their keys in a match.
+  function sortKeys(table, asked, first) {
+    const listed = (row, index) => row.always_listed ||
+      (asked ? asked.some(([at]) => at === index) : Boolean(first) && row.figure_key in first);
+    return table.filter(listed).map((row) => row.figure_key);
+  }
+
+  const compared = (a, b) => (Array.isArray(a) ? a[0] - b[0] || a[1] - b[1] : a - b);
+
   // `matches` (in seed order) sorted by `key` (seed or a figure), "ascending" or "descending",
-  // the seed deciding between equal figures: the very array when that is seed order.
+  // the seed deciding between equal figures (a place by its first column, then its last): the
+  // very array when that is seed order.
   function ordered(matches, key, order) {
     if (key === "seed" && order === "ascending") return matches;
     const sign = order === "descending" ? -1 : 1;
-    return [...matches].sort((a, b) => sign * (a[key] - b[key]) || a.seed - b.seed);
+    return [...matches].sort((a, b) => sign * compared(a[key], b[key]) || a.seed - b.seed);
   }
 
   // `list` takes the cards, `summary` the count; `sortKey` and `sortOrder` are the sort's selects
   // and `more` the button that shows more. A world's picture shows the cells `cellsOf(seed)` gives
-  // in the colours of `nodes`.
-  function create({ list, summary, sortKey, sortOrder, more, nodes, cellsOf }) {
+  // in the colours of `nodes`; `table` is the page's table of criteria.
+  function create({ list, summary, sortKey, sortOrder, more, nodes, cellsOf, table }) {
     let matches = [];
     let total = 0; // the matches found, of which `matches` are the first
     let layers = [];
+    let params = []; // the criteria in a link's address
     let shown = STEP;
     const cards = new Map(); // seed -> its card, so that its picture is drawn once
     const unpainted = new WeakMap(); // canvas -> its seed, until it first shows
@@ -68,9 +83,9 @@ const Gallery = (() => {
       seed.textContent = `Seed ${match.seed}`;
       const figures = document.createElement("span");
       figures.className = "figures";
-      figures.textContent = describe(match);
+      figures.textContent = describe(table, match);
       const link = document.createElement("a");
-      link.href = Address.seedLink(match.seed, layers);
+      link.href = Address.seedLink(match.seed, layers, params);
       link.append(picture, seed, figures);
       const item = document.createElement("li");
       item.append(link);
@@ -97,7 +112,15 @@ const Gallery = (() => {
       showCount(items.length);
     }
 
-    sortKey.append(...["seed", ...FIGURES].map((key) => new Option(key.replace("_", " "), key)));
+    // The sort's keys for matches of `asked`, the key chosen kept where it still is one.
+    function fillSortKeys(asked, first) {
+      const chosen = sortKey.value;
+      const keys = ["seed", ...sortKeys(table, asked, first)];
+      sortKey.replaceChildren(...keys.map((key) => new Option(key.replace("_", " "), key)));
+      sortKey.value = keys.includes(chosen) ? chosen : "seed";
+    }
+
+    fillSortKeys([], null);
     sortOrder.append(new Option("lowest first", "ascending"), new Option("highest first", "descending"));
     sortKey.addEventListener("change", render);
     sortOrder.addEventListener("change", render);
@@ -107,11 +130,14 @@ const Gallery = (() => {
     });
 
     return {
-      // Shows `found` (in seed order), each opening its world with the layers of `criteria`.
-      set(found, criteria) {
+      // Shows `found` (in seed order), matches of the criteria `asked` (see Criteria; null where
+      // they are unknown), each opening its world with them and their layers.
+      set(found, asked) {
         matches = found;
         total = found.length;
-        layers = layersFor(criteria);
+        layers = layersFor(table, asked);
+        params = asked ? Criteria.params(table, asked) : [];
+        fillSortKeys(asked, found[0]);
         shown = STEP;
         cards.clear();
         render();
@@ -126,8 +152,10 @@ const Gallery = (() => {
         if (found.length === 0 || (full && inSeedOrder())) showCount(Math.min(shown, matches.length));
         else render();
       },
+      // The seeds of the matches kept, rising, as find --seeds reads a file of them.
+      seeds: () => matches.map((match) => match.seed),
     };
   }
 
-  return { ordered, layersFor, create };
+  return { ordered, layersFor, sortKeys, describe, create };
 })();

@@ -70,8 +70,10 @@ const Generator = (() => {
     // no cell), `deviations` ({ kind, line, token, message } each, as worldtool info reports them),
     // `figures` (what worldtool info --json says of it, from "nodes" to "trees") and `marks` (each
     // cell's, for the layers; see Layers).
+    const textOf = (byteString) => Bytes.toText(Bytes.fromByteString(byteString));
     const world = ({ deviations, ...rest }) =>
-      ({ ...rest, deviations: deviations.map((d) => ({ ...d, message: Bytes.toText(Bytes.fromByteString(d.message)) })) });
+      ({ ...rest, deviations: deviations.map((d) => ({ ...d, message: textOf(d.message) })) });
+    const encoder = new TextEncoder();
 
     return {
       module,
@@ -80,6 +82,16 @@ const Generator = (() => {
       generate: (seed) => world(call("generateSeed", [seed])),
       // The world of a map file's bytes, as the viewer reads it.
       read: (bytes) => world(call("readMap", [], bytes)),
+      // The values that `text` asks of criterion `index` (its row in the page's table of criteria),
+      // read as find reads its option (with `atLeast`, its older at-least option): { values:
+      // [first, last] }, or { problem: the very words find refuses the text with }.
+      checkCriterion(index, text, atLeast = false) {
+        const { values, problem } = call("checkCriterion", [index, atLeast ? 1 : 0], encoder.encode(text));
+        return values ? { values } : { problem: textOf(problem) };
+      },
+      // What the module says of criteria given as find's JSON of them: { options (find's), json,
+      // asked, order (the order the search decides them in) }; throws for other text.
+      describe: (json) => call("describeCriteria", [], encoder.encode(json)),
     };
   }
 

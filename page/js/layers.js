@@ -1,6 +1,7 @@
 // The layers that explain a world: where worldtool info found what it counts, drawn over the
-// cells from each cell's marks (made by the module's survey). Each layer is switched on and off
-// from the list beside the legend; the ones on are kept in the address.
+// cells from each cell's marks (made by the module's survey), and the columns in which the search
+// that found the world asked for a lake or a trunk. Each layer is switched on and off from the
+// list beside the legend; the ones on are kept in the address.
 // Uses: World.
 "use strict";
 
@@ -15,6 +16,8 @@ const Layers = (() => {
   const NUMBER_SHARE = 0.8; // a lake's number, as a share of a cell's side
   const NUMBER_LEAST = 11; // and its least size, in pixels, so that it stays readable
   const NUMBER_EDGE = "#000000";
+  const LARGEST_SHARE = 0.4; // the mark in each cell of the largest lake, as a share of a cell's side
+  const PLACE_ALPHA = 0.35; // how much a place's shade covers the cells under it
 
   const KINDS = [
     { name: "lakes", label: "Lakes, outlined and numbered", colour: "#00ffff" },
@@ -22,8 +25,17 @@ const Layers = (() => {
     { name: "flat", label: "Longest flat stretch, underlined", colour: "#ff8000" },
     { name: "ore", label: "Ore, ringed", colour: "#ff0000" },
     { name: "surface", label: "Highest and lowest surface rows", colour: "#ffffff" },
+    { name: "largest", label: "Largest lake, marked", colour: "#ffff00" },
+    { name: "places", label: "Columns searched for a lake or a trunk, shaded", colour: "#ffd000" },
   ];
   const NAMES = KINDS.map((kind) => kind.name);
+  // Drawn in this order: the shade of a place under every line.
+  const DRAWN = ["places", ...NAMES.filter((name) => name !== "places")];
+  // The layers that show where each criterion (by find's key) reads its figure.
+  const FOR_CRITERION = {
+    lakes: ["lakes"], trees: ["trees"], ore: ["ore"], flat: ["flat"], highest: ["surface"], lowest: ["surface"],
+    largest_lake: ["largest"], lake_in: ["lakes", "places"], tree_in: ["trees", "places"],
+  };
   const colourOf = Object.fromEntries(KINDS.map((kind) => [kind.name, kind.colour]));
 
   const SIDES = [
@@ -82,7 +94,7 @@ const Layers = (() => {
     });
   }
 
-  // Each kind's drawing, over one world.
+  // Each kind's drawing, over one world; `places` are the columns asked, [first, last] each.
   const DRAW = {
     lakes(context, cellBox, line, world) {
       outline(context, cellBox, line, (x, y) => world.marks[x * SIZE + y] & LAKE_BITS);
@@ -111,6 +123,27 @@ const Layers = (() => {
         outline(context, cellBox, line, (x, y) => (x === column && y === row ? 1 : 0));
       }
     },
+    largest(context, cellBox, line, world) {
+      const number = World.largestLake(world);
+      if (!number) return;
+      for (let x = 0; x < SIZE; x++) {
+        for (let y = 0; y < SIZE; y++) {
+          if ((world.marks[x * SIZE + y] & LAKE_BITS) !== number) continue;
+          const box = cellBox(x, y);
+          const side = Math.max(1, Math.round(box.width * LARGEST_SHARE));
+          context.fillRect(box.left + (box.width - side) / 2, box.top + (box.height - side) / 2, side, side);
+        }
+      }
+    },
+    places(context, cellBox, line, world, places) {
+      context.globalAlpha = PLACE_ALPHA;
+      for (const [first, last] of places) {
+        const top = cellBox(first, 0);
+        const bottom = cellBox(last, SIZE - 1);
+        context.fillRect(top.left, top.top, bottom.left + bottom.width - top.left, bottom.top + bottom.height - top.top);
+      }
+      context.globalAlpha = 1;
+    },
   };
 
   // The layers drawn on `views` (each showing the world `worldOf(view)` gives), and their
@@ -118,16 +151,17 @@ const Layers = (() => {
   function create(list, views, worldOf, changed) {
     const on = new Set();
     const boxes = new Map();
+    let places = [];
 
     for (const view of views) {
       view.addLayer((context, cellBox) => {
         const world = worldOf(view);
         if (!world || on.size === 0) return;
         const line = Math.max(1, Math.round(cellBox(0, 0).width * LINE_SHARE));
-        for (const name of NAMES) {
+        for (const name of DRAWN) {
           if (!on.has(name)) continue;
           context.fillStyle = colourOf[name];
-          DRAW[name](context, cellBox, line, world);
+          DRAW[name](context, cellBox, line, world, places);
         }
         if (on.has("lakes")) numberLakes(context, cellBox, line, world);
       });
@@ -158,8 +192,17 @@ const Layers = (() => {
       return item;
     });
     list.replaceChildren(...items);
+    const placesItem = items[NAMES.indexOf("places")];
+    placesItem.hidden = true;
 
     return {
+      // The columns the search asked for a lake or a trunk in, [first, last] each; their layer is
+      // listed while there are some.
+      setPlaces(columns) {
+        places = columns;
+        placesItem.hidden = places.length === 0;
+        repaint();
+      },
       // Switches on exactly the layers named.
       set(names) {
         on.clear();
@@ -173,5 +216,5 @@ const Layers = (() => {
     };
   }
 
-  return { NAMES, create };
+  return { NAMES, FOR_CRITERION, create };
 })();

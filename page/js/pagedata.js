@@ -1,8 +1,9 @@
 // The data worldtool page put into this file: the node list of its game directory (index = id),
 // the maps it was given, the largest map file it shows (worldtool's own limit), the generator
-// module (gzip-compressed) and, when it was given a file of find's matches, their lines with the
-// criteria of the search (null when the file does not say), read as JSON from the page's data
-// element.
+// module (gzip-compressed), the table of find's criteria (each one's option, JSON keys, label,
+// help, reach, how it reads its figure and its stage) with the order the search decides them in,
+// and, when it was given a file of find's matches, their lines with the criteria of the search
+// (null when the file does not say), read as JSON from the page's data element.
 // Uses: Bytes.
 "use strict";
 
@@ -50,6 +51,8 @@ const PageData = (() => {
       mapLimit: data.map_limit,
       generator: Bytes.fromBase64(data.generator),
       matches: data.matches ? { ...data.matches, criteria: JSON.parse(data.matches.criteria) } : null,
+      criteria: data.criteria,
+      decisionOrder: data.decision_order,
     };
   }
 

@@ -1,11 +1,12 @@
 // The search's workers: one per core the browser reports, each with its own instance of the
 // module, started from code inline in this file (a blob: address, so that it works opened from
-// disk). Seeds are handed out in blocks from the start of the range, each block sized to take
-// about BLOCK_MS; the blocks' match lines are handed on strictly in seed order, so the seeds
-// searched always form one unbroken stretch from the start, as in worldtool find. A run keeps
-// the lines of its first matches only, as many as it is asked to; the others it counts, and a
-// block begun once that many are kept asks the module for its count alone.
-// Uses: Generator (its connection to the module, put into the workers' code).
+// disk). A run covers positions from its first to its last: the seeds themselves in a range, or
+// the places in a list of seeds (a gallery searched again). They are handed out in blocks from the
+// start, each block sized to take about BLOCK_MS; the blocks' match lines and funnels are handed
+// on strictly in order, so the positions searched always form one unbroken stretch from the
+// start, as in worldtool find. A run keeps the lines of its first matches only, as many as it is
+// asked to; the others it counts, and a block begun once that many are kept asks the module for
+// its count alone.
 "use strict";
 
 const SearchPool = (() => {
@@ -14,9 +15,12 @@ const SearchPool = (() => {
   const MIN_BLOCK = 256;
   const MAX_BLOCK = 1 << 22;
 
+  // The funnels (arrays of counts in the same order) added up, count by count; [] for none.
+  const added = (funnels) => funnels.reduce((sum, funnel) => funnel.map((count, k) => count + (sum[k] || 0)), []);
+
   // Runs in each worker: takes the compiled module, then searches block after block, the criteria
-  // going to the module as find's JSON of them. Its text, with the module's connection, is the
-  // worker's code.
+  // going to the module as find's JSON of them, a list's seeds after them a line each. Its text,
+  // with the module's connection, is the worker's code.
   function work() {
     let call = null;
     const encoder = new TextEncoder();
@@ -26,9 +30,11 @@ const SearchPool = (() => {
         return;
       }
       const start = performance.now();
-      const { first, last, keep, criteria } = data;
-      const { matches, count } = call("searchSeeds", [first, last, keep], encoder.encode(JSON.stringify(criteria)));
-      self.postMessage({ first, last, lines: matches, count, ms: performance.now() - start });
+      const { first, last, keep, criteria, seeds } = data;
+      const { matches, count, funnel } = seeds
+        ? call("searchList", [keep], encoder.encode(`${criteria}\n${seeds.join("\n")}`))
+        : call("searchSeeds", [first, last, keep], encoder.encode(criteria));
+      self.postMessage({ first, last, lines: matches, count, funnel, ms: performance.now() - start });
     };
   }
 
@@ -56,16 +62,18 @@ const SearchPool = (() => {
       run.next = last + 1;
       helper.busy = true;
       // Blocks before this one may still fill the lines kept: it is cut when handed on.
-      helper.worker.postMessage({ first, last, keep: run.keep - run.kept, criteria: run.criteria });
+      const seeds = run.seeds && run.seeds.slice(first, last + 1);
+      helper.worker.postMessage({ first, last, keep: run.keep - run.kept, criteria: run.criteria, seeds });
     }
 
     // A block done: kept until every block before it is, then handed on with those after it,
-    // its lines as far as they are still kept.
-    function took(helper, { first, last, lines, count, ms }) {
+    // its lines as far as they are still kept, its funnel added to theirs.
+    function took(helper, { first, last, lines, count, funnel, ms }) {
       const grown = Math.round(helper.size * (BLOCK_MS / Math.max(ms, 1)));
       helper.size = Math.min(MAX_BLOCK, Math.max(MIN_BLOCK, grown));
-      run.done.set(first, { last, lines, count });
+      run.done.set(first, { last, lines, count, funnel });
       const stretch = [];
+      const funnels = [];
       let matches = 0;
       while (run.done.has(run.handed)) {
         const block = run.done.get(run.handed);
@@ -75,9 +83,10 @@ const SearchPool = (() => {
         for (const line of taken) stretch.push(line);
         run.kept += taken.length;
         matches += block.count;
+        funnels.push(block.funnel);
         run.handed = block.last + 1;
       }
-      run.found(stretch, matches, run.handed - 1);
+      run.found(stretch, matches, run.handed - 1, added(funnels));
       handOut(helper);
     }
 
@@ -98,13 +107,15 @@ const SearchPool = (() => {
 
     return {
       size: count,
-      // Searches the seeds from `from` to `to` for `criteria` (find's JSON keys of the criteria
-      // given, in find's order), keeping the lines of the first `keep` matches. `found(lines,
-      // count, last)` hears each stretch in order: the match lines kept of it (find --json's,
-      // without their line feeds), the count of all its matches and the last seed searched so
-      // far; `ended(last)` hears the end, once every block begun is done.
-      start(from, to, criteria, keep, found, ended) {
-        run = { next: from, handed: from, to, criteria, keep, kept: 0, found, ended, stopping: false, done: new Map() };
+      // Searches the positions from `from` to `to` (the seeds, or with `seeds` the places in that
+      // list, rising seeds) for `criteria` (find's JSON of them), keeping the lines of the first
+      // `keep` matches. `found(lines, count, last, funnel)` hears each stretch in order: the match
+      // lines kept of it (find --json's, without their line feeds), the count of all its matches,
+      // the last position searched so far and the stretch's funnel (the seeds searched, then how
+      // many met each criterion, in the order the search decides them); `ended(last)` hears the
+      // end, once every block begun is done.
+      start({ from, to, criteria, keep, seeds = null }, found, ended) {
+        run = { next: from, handed: from, to, criteria, keep, seeds, kept: 0, found, ended, stopping: false, done: new Map() };
         // Sized afresh: other criteria can take ten times as long a seed.
         for (const helper of helpers) helper.size = FIRST_BLOCK;
         for (const helper of helpers) handOut(helper);
@@ -116,5 +127,5 @@ const SearchPool = (() => {
     };
   }
 
-  return { create };
+  return { create, added };
 })();

@@ -30,5 +30,12 @@ const World = (() => {
     return "seed" in world.source ? `Seed ${world.source.seed}` : `Map ${Bytes.shortened(world.source.map)}`;
   }
 
-  return { SIZE, make, entries, title };
+  // The number of the world's largest lake (its place in the figures' lakes, from 1; the first of
+  // the largest where several are as large), or 0 with none.
+  function largestLake(world) {
+    const lakes = world.figures.lakes;
+    return lakes.reduce((best, lake, at) => (!best || lake.cells > lakes[best - 1].cells ? at + 1 : best), 0);
+  }
+
+  return { SIZE, make, entries, title, largestLake };
 })();

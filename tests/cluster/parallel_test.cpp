@@ -45,7 +45,7 @@ std::string exitValue(const std::string& joblog, const std::string& what) {
 TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     GameDir dir;
     Criteria twoLakes;
-    twoLakes.lakes = 2;
+    twoLakes[Criterion::LAKES] = Span{2, 2};
     std::string last = std::to_string(SHARDS * seedsInSeconds(twoLakes, SHARD_SECONDS) - 1);
     std::string recipe = docRecipe("## GNU parallel", 0,
                                       {{"-S host1,host2,host3 -j 1", "-S : -j 4"},

@@ -175,7 +175,7 @@ TEST(SlurmRecipe, AShardCancelledMidRunIsSubmittedAgainAndResumesFromItsCheckpoi
     ASSERT_TRUE(cluster.ready());
     GameDir dir;
     Criteria twoLakes;
-    twoLakes.lakes = 2;
+    twoLakes[Criterion::LAKES] = Span{2, 2};
     int64_t size = seedsInSeconds(twoLakes, SHARD_SECONDS);
     Search search{SHARDS, SHARDS * size};
     std::string submit = prepare(dir, search);

@@ -215,6 +215,11 @@ def compare_form(context):
     browser.run("document.getElementById('compare-seed').value = '5'; document.getElementById('compare-map').value = 'world/map'")
     browser.element("compare-form").submit()
     pt.equal(browser.text("world-title"), "Seed 1400 beside Seed 5", "the title from a form holding both")
+    invalid = "return document.getElementById('compare-seed').getAttribute('aria-invalid')"
+    for text, marked in (("5x", "true"), ("6", None)):
+        browser.run("document.getElementById('compare-seed').value = arguments[0]", text)
+        browser.element("compare-form").submit()
+        pt.equal(browser.run(invalid), marked, f"the seed field marked invalid for {text!r}")
 
 
 @pt.case("the-address-keeps-both-worlds-and-the-mode")

@@ -4,6 +4,7 @@ as info's own report; and each layer marks on the canvas exactly the cells that 
 (lakes, trunks, the longest flat stretch, ore, the highest and lowest surface rows), as found in
 the map itself by the test."""
 
+import json
 import os
 import sys
 
@@ -88,7 +89,8 @@ def panel_reads_as_info(context):
 AIR, WOOD, LEAVES, WATER, MESE = (f"quillonmarsh:{name}" for name in ("air", "wood", "leaves", "water", "mese"))
 SIDES = {"left": (-1, 0), "right": (1, 0), "top": (0, -1), "bottom": (0, 1)}
 COLOURS = {"lakes": (0, 255, 255), "trees": (255, 0, 255), "flat": (255, 128, 0), "ore": (255, 0, 0),
-           "surface": (255, 255, 255)}
+           "surface": (255, 255, 255), "largest": (255, 255, 0), "places": (255, 208, 0)}
+PLACE_ALPHA = 0.35  # how much a place's shade covers the cell under it
 SCALE = 2  # device pixels to a CSS pixel: a layer's line is then 4 pixels wide at the fitted zoom
 DEPTH = 1  # how far inside a side its pixel is sampled
 
@@ -257,13 +259,81 @@ def layers_from_keyboard(context):
     pt.check(COLOURS["lakes"] in colours and COLOURS["ore"] in colours, "the lakes' and the ore's colours drawn")
     browser.open(context.game.path("world/world.html"), link)
     pt.equal([box.is_selected() for box in browser.driver.find_elements("css selector", "#layers input")],
-             [True, False, False, True, False], "the layers on after the link reopened the page")
+             [True, False, False, True, False, False, False], "the layers on after the link reopened the page")
     pt.equal(browser.canvas_pixels().tobytes(), image.tobytes(), "the canvas after the link reopened the page")
     boxes = browser.driver.find_elements("css selector", "#layers input")
     boxes[0].send_keys(Keys.SPACE)
     boxes[3].send_keys(Keys.SPACE)
     colours = {colour for _, colour in browser.canvas_pixels().getcolors(image.width * image.height)}
     pt.equal(colours & set(COLOURS.values()), set(), "layer colours left once both are off")
+
+
+def switch_layer(browser, name):
+    """Switches a layer from its list, and waits for the frame after the one it is painted in."""
+    browser.driver.find_element("css selector", f"#layers input[value='{name}']").click()
+    browser.driver.execute_async_script(
+        "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
+
+# A search's places: a lake within some columns and a trunk in others.
+PLACES = {"lake_in": (10, 30), "tree_in": (35, 45)}
+
+
+@pt.case("a-search-s-places-shaded-its-largest-lake-marked-and-both-in-the-panel")
+def places_and_largest_lake(context):
+    """A match opened from a search that asked for a lake and a trunk in some columns: the place
+    layer shades exactly those columns over the world as it was drawn without it, the largest
+    lake's layer marks the middle of exactly its cells, and the panel names the lake and the trunk
+    that the search found there, and the largest lake, as info's figures give them."""
+    asked = [part for key, (first, last) in PLACES.items() for part in (f"--{key.replace('_', '-')}", f"{first}..{last}")]
+    first_match = context.worldtool("find", "--lakes", "2..", *asked, "--from", "0", "--to", "100000", "--limit", "1",
+                                    "--json").stdout
+    seed = json.loads(first_match)["seed"]
+    path = context.seed_map(seed)
+    with open(path) as written:
+        cells = pt.parse_map(written.read())
+    info = context.info(path)
+    ids = {name.decode(): id for id, (name, _) in enumerate(context.game.node_list())}
+    hash_text = f"#seed={seed}&" + "&".join(f"{key}={first}..{last}" for key, (first, last) in PLACES.items())
+    browser = context.open(context.page(), hash_text, scale=SCALE)
+    bare = browser.canvas_pixels()
+    ratio = bare.width / browser.run("return document.getElementById('world').getBoundingClientRect().width")
+    centres = pt.cell_centres(browser.state(), bare.width, bare.height, ratio)
+    pt.check(len(centres) == pt.SIZE * pt.SIZE, "every cell's middle on the canvas")
+
+    switch_layer(browser, "places")
+    shaded = browser.canvas_pixels()
+    columns = {x for first, last in PLACES.values() for x in range(first, last + 1)}
+    wrong = []
+    for (x, y), point in centres.items():
+        under, shown = bare.getpixel(point), shaded.getpixel(point)
+        wanted = tuple(round(u * (1 - PLACE_ALPHA) + c * PLACE_ALPHA) for u, c in zip(under, COLOURS["places"])) \
+            if x in columns else under
+        if any(abs(a - b) > 2 for a, b in zip(shown, wanted)):
+            wrong.append(((x, y), shown, wanted))
+    pt.equal(wrong[:5], [], "cells' middles shaded otherwise than their columns call for (first 5)")
+
+    switch_layer(browser, "places")
+    switch_layer(browser, "largest")
+    marked = browser.canvas_pixels()
+    lakes = lakes_of(cells, ids[WATER])
+    largest = max(lakes, key=len)  # the first of the largest, as the lakes are listed
+    pt.equal(len(largest), max(lake["cells"] for lake in info["lakes"]), "the test's largest lake against info's")
+    wrong = [(x, y) for (x, y), point in centres.items()
+             if (marked.getpixel(point) == COLOURS["largest"]) != ((x, y) in largest)]
+    pt.equal(wrong[:5], [], "cells' middles marked otherwise than the largest lake calls for (first 5)")
+
+    panel = browser.run("""return Object.fromEntries([...document.querySelectorAll('#figures dd')].map((dd) =>
+        [dd.dataset.figure, [dd.previousElementSibling.textContent, dd.textContent]]))""")
+    first, last = PLACES["lake_in"]
+    number, lake = next((n, lake) for n, lake in enumerate(info["lakes"], 1) if first <= lake["left"] and lake["right"] <= last)
+    low, high = PLACES["tree_in"]
+    trunk = next(tree["column"] for tree in info["trees"] if low <= tree["column"] <= high)
+    at = next(n for n, lake in enumerate(info["lakes"], 1) if lake["cells"] == len(largest))
+    pt.equal([panel.get("lake_in"), panel.get("tree_in"), panel.get("largest_lake")], [
+        [f"Lake within columns {first} to {last}", f"lake {number}, columns {lake['left']} to {lake['right']}"],
+        [f"Trunk in columns {low} to {high}", f"column {trunk}"],
+        ["Largest lake", f"{len(largest)} cells, lake {at}"]], "the panel's lines of the search's places and largest lake")
 
 
 if __name__ == "__main__":

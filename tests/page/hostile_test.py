@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import pagetest as pt
 
 HOSTILE_ID_COLUMN = 10  # the column of the embedded map that holds the hostile node
-SCRIPT_ELEMENTS = 23  # the page's: its data and its 22 modules
+SCRIPT_ELEMENTS = 26  # the page's: its data and its 25 modules
 # Where a row's markup would land if it were ever taken as markup or script.
 PLANTED = "return [window.__hostile, document.querySelectorAll('img, svg, iframe, object, embed, b').length]"
 
@@ -96,13 +96,16 @@ def address(context, hash_text, said):
 
 
 pt.table("hostile-address", [
-    ("seed-markup", "#seed=<img src=x onerror=window.__hostile=1>",
-     ['The address\'s seed: a seed is a whole number from -2147483648 to 2147483647, not "<img src=x']),
+    ("seed-markup", "#seed=<img src=x onerror=window.__hostile=1>&lake_in=<img src=x onerror=window.__hostile=2>",
+     ['The address\'s seed: a seed is a whole number from -2147483648 to 2147483647, not "<img src=x',
+      'The address\'s lake_in: --lake-in takes A, A..B, A.. or ..B of columns from 0 to 49, not "<img src=x onerror=window.__hostile=2>"']),
     ("map-script-end", "#map=</script><script>window.__hostile=1</script>",
      ['This page holds no map "</script><script>']),
-    ("huge-numbers", "#seed=1e999&zoom=1e309&x=99999999999999999999999&y=-1e400&node=18446744073709551616",
+    ("huge-numbers", "#seed=1e999&zoom=1e309&x=99999999999999999999999&y=-1e400&node=18446744073709551616"
+     "&lakes=99999999999999999999&highest=..18446744073709551616",
      ['not "1e999"', 'zoom "1e309" is not a number', 'x "99999999999999999999999"', 'y "-1e400"',
-      'node "18446744073709551616" is not an id']),
+      'node "18446744073709551616" is not an id', 'lakes: --lakes takes N, N..M, N.. or ..M of whole numbers from 0 to 5, '
+      'not "99999999999999999999"', 'not "..18446744073709551616"']),
     ("broken-escapes", "#%E0%A4%A&seed=%ZZ&zoom=%&x=%00&<svg/onload=window.__hostile=1>", ['not "%ZZ"']),
     ("very-long", "#seed=" + "9" * 100000, ["…"]),
 ], address)

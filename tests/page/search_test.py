@@ -1,7 +1,9 @@
 """The world page's seed search against the real `worldtool find --json`: over ranges of 100,000
-seeds, with one worker and with several, the matches listed and the file saved are byte for byte
-find's; a search stopped and continued keeps every match once; and the form refuses what find
-refuses. Run from file://, with the workers started from the page's own code."""
+seeds, with one worker and with several, for every criterion and ranges of values, the matches
+listed and the file saved are byte for byte find's and the funnel shown is find --funnel's; a
+search stopped and continued keeps every match once; and the form refuses what find refuses, in
+find's words beside the fields. Run from file://, with the workers started from the page's own
+code."""
 
 import os
 import re
@@ -9,11 +11,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import pagetest as pt
+from searching import (LOG_LINE, SEARCH_SECONDS, fill, find_funnel, open_with_workers, page_funnel, same_lines, saved,
+                       search, wait_for_end)
 
-SEARCH_SECONDS = 120  # the longest a search here may take on a slow machine
-FIELDS = {"--lakes": "search-lakes", "--trees": "search-trees", "--min-ore": "search-ore",
-          "--longest-flat": "search-flat", "--from": "search-from", "--to": "search-to"}
-SAVED = "matches.jsonl"
 SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
 SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
 STOP_SHARE = 0.25  # how much of it is done when it is stopped
@@ -22,47 +22,6 @@ KEPT = 100_000  # the matches the page keeps for its gallery and the saved file;
 # The page's heap while it keeps KEPT matches and counts any number more: about 20 MB measured,
 # where a page that kept every match passed a gigabyte on its way to the tab's end.
 HEAP_BOUND = 64 * 2**20
-
-
-def open_with_workers(context, workers, matches=None):
-    """The page, with the browser reporting `workers` cores."""
-    page = context.page(matches=matches) if matches else context.page()
-    browser = context.open(page)
-    browser.driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": workers})
-    browser.open(page)
-    pt.equal(browser.run("return navigator.hardwareConcurrency"), workers, "the cores the browser reports")
-    browser.element("show-search").click()
-    return browser
-
-
-def fill(browser, options):
-    """Fills the form with find's options, the others left empty."""
-    values = dict(zip(options[::2], options[1::2]))
-    for option, field in FIELDS.items():
-        browser.run("document.getElementById(arguments[0]).value = arguments[1]", field, values.get(option, ""))
-
-
-def search(browser, options, ends="Searched the "):
-    fill(browser, options)
-    browser.element("search-start").click()
-    wait_for_end(browser, ends)
-
-
-def wait_for_end(browser, ends):
-    browser.wait(lambda: ends in browser.text("search-messages"), "the search to end", seconds=SEARCH_SECONDS,
-                 give_up=lambda: browser.text("search-messages"))
-
-
-def saved(browser):
-    """The file the page saves, taken out of the downloads once it is whole."""
-    browser.element("search-save").click()
-    path = os.path.join(browser.downloads, SAVED)
-    browser.wait(lambda: os.path.exists(path) and not any(name.endswith(".crdownload")
-                                                          for name in os.listdir(browser.downloads)), "the saved file")
-    with open(path, "rb") as written:
-        content = written.read()
-    os.remove(path)
-    return content
 
 
 def shown_seeds(browser):
@@ -78,16 +37,6 @@ def listed(seeds):
     return seeds[:SHOWN], count if len(seeds) <= SHOWN else f"{count}, the first {SHOWN} shown"
 
 
-def same_lines(actual, expected, what):
-    """The two files equal, byte for byte; otherwise the first line in which they part."""
-    if actual == expected:
-        return
-    ours, theirs = actual.split(b"\n"), expected.split(b"\n")
-    at = next(i for i in range(max(len(ours), len(theirs))) if ours[i:i + 1] != theirs[i:i + 1])
-    raise pt.Failure(f"{what}: line {at + 1} is {ours[at:at + 1]!r}, expected {theirs[at:at + 1]!r} "
-                     f"({len(ours) - 1} lines, expected {len(theirs) - 1})")
-
-
 def found(context, options):
     return context.worldtool("find", "--json", *options).stdout
 
@@ -96,22 +45,30 @@ def seeds_of(lines):
     return [int(line.split(b",")[0][len(b'{"seed":'):]) for line in lines.split(b"\n")[:-1]]
 
 
-def search_equals_find(context, workers, options):
+def search_equals_find(context, workers, *searches):
+    """Each search, one after the other in one page, lists find's matches and shows its funnel."""
     browser = open_with_workers(context, workers)
-    search(browser, options)
-    messages = browser.text("search-messages")
-    pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
-    pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
-    reference = found(context, options)
-    pt.check(reference.count(b"\n") > 20, "some matches to compare")
-    same_lines(saved(browser), reference, "the saved file against worldtool find --json")
-    pt.equal(shown_seeds(browser), listed(seeds_of(reference)), "the seeds listed, and their count")
+    for options in searches:
+        search(browser, options)
+        messages = browser.text("search-messages")
+        pt.check(f"with {workers} worker" in messages, f"the messages {messages!r}")
+        pt.check("Searching" not in messages, f"the messages {messages!r} still say that the search runs")
+        reference = found(context, options)
+        pt.check(reference.count(b"\n") > 20, f"some matches to compare for {options}")
+        same_lines(saved(browser), reference, f"the saved file against worldtool find --json {' '.join(options)}")
+        pt.equal(shown_seeds(browser), listed(seeds_of(reference)), "the seeds listed, and their count")
+        pt.equal(page_funnel(browser), find_funnel(context, options), f"the funnel of {' '.join(options)}")
     pt.check_page_kept_to_itself(browser, context.game.path("world/world.html"))
 
 
+# The searches of a row run in one page, one after the other: the later ones ask for the figures
+# that not every match line gives, and for ranges of values.
 pt.table("search", [
-    ("lakes-and-trees-across-zero-on-one-worker", 1, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
-    ("lakes-and-trees-across-zero-on-four-workers", 4, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"]),
+    ("lakes-and-trees-across-zero-on-one-worker", 1, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"],
+     ["--lakes", "1..3", "--highest", "5..12", "--lake-in", "10..35", "--from", "-50000", "--to", "49999"],
+     ["--trees", "2..", "--lowest", "..30", "--tree-in", "20..29", "--ore", "..12", "--from", "-50000", "--to", "49999"]),
+    ("lakes-and-trees-across-zero-on-four-workers", 4, ["--lakes", "2", "--trees", "3", "--from", "-50000", "--to", "49999"],
+     ["--largest-lake", "30..", "--flat", "8..15", "--tree-in", "..9", "--from", "-50000", "--to", "49999"]),
     ("ore-and-flat-at-the-range-end-on-three-workers", 3,
      ["--min-ore", "15", "--longest-flat", "10", "--from", "2147383648", "--to", "2147483647"]),
     ("no-tree-at-the-range-start-on-two-workers", 2, ["--trees", "0", "--from", "-2147483648", "--to", "-2147383649"]),
@@ -195,17 +152,22 @@ def stopped_search(browser, criteria):
 
 @pt.case("search.stopped-and-continued-keeps-every-match-once")
 def stop_and_continue(context):
+    """The matches and the funnel of a search stopped are find's up to the seed it reached, and,
+    continued, find's over the whole range: every seed counted once."""
     criteria = ["--lakes", "3", "--trees", "4"]
     browser = open_with_workers(context, 2)
     options, reached, said = stopped_search(browser, criteria)
-    before = found(context, criteria + ["--from", "0", "--to", str(reached)])
+    up_to = criteria + ["--from", "0", "--to", str(reached)]
+    before = found(context, up_to)
     same_lines(saved(browser), before, "the file saved after the stop against find --json up to the seed reached")
     pt.equal(said, before.count(b"\n"), "the matches said")
+    pt.equal(page_funnel(browser), find_funnel(context, up_to), "the funnel after the stop")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     whole = found(context, options)
     same_lines(saved(browser), whole, "the file saved after continuing against find --json over the whole range")
     pt.equal(shown_seeds(browser), listed(seeds_of(whole)), "the seeds listed, each once, and their count")
+    pt.equal(page_funnel(browser), find_funnel(context, options), "the funnel of the stopped search continued")
 
 
 def continuable(browser):
@@ -220,40 +182,66 @@ def continue_after_an_edit(context):
     browser = open_with_workers(context, 2)
     options, reached, _ = stopped_search(browser, criteria)
     pt.equal(continuable(browser), (True, False), "Continue, and the note of an edit, after the stop")
-    lakes = browser.element("search-lakes")
-    lakes.send_keys("1")  # lakes 31: another search
+    lakes = browser.element("search-lakes-from")
+    lakes.send_keys("1")  # lakes 31..3: another search
     pt.equal(continuable(browser), (False, True), "Continue, and the note of an edit, once the form asks for another")
     lakes.send_keys(Keys.BACKSPACE)
     pt.equal(continuable(browser), (True, False), "Continue, and the note, once the form shows the stopped search again")
     browser.element("search-continue").click()
     wait_for_end(browser, "Searched the ")
     same_lines(saved(browser), found(context, options), "the stopped search continued to its end")
-    trees = browser.element("search-trees")
-    trees.send_keys(Keys.BACKSPACE, "2")  # trees 2, over the form's range: a new search, not the old one
+    for end in ("from", "to"):  # trees 2, over the form's range: a new search, not the old one
+        browser.element(f"search-trees-{end}").send_keys(Keys.BACKSPACE, "2")
     browser.element("search-start").click()
     wait_for_end(browser, "Searched the ")
     other = ["--lakes", "3", "--trees", "2"] + options[-4:]
     same_lines(saved(browser), found(context, other), "the new search of the form's criteria")
 
 
-def refused(context, field_options, says):
+def find_refusal(context, options):
+    """The words with which find refuses the options: its ERROR line's, without the pointer to its
+    help."""
+    done = context.worldtool("find", *options, "--from", "0", "--to", "9", expect=2)
+    line = next(LOG_LINE.match(line).group(1) for line in done.stderr.decode().splitlines() if "ERROR" in line)
+    return re.sub(r"^find: (.*?)(?: \(see worldtool find --help\))?$", r"\1", line)
+
+
+# Fields that find refuses, each with find's options for the same text, or with what the page says
+# of seeds (which find reads as generate does).
+REFUSED = [
+    ({"search-lakes-from": "x", "search-lakes-to": "x"}, "search-lakes", ["--lakes", "x"]),
+    ({"search-lakes-from": "2", "search-lakes-to": "7"}, "search-lakes", ["--lakes", "2..7"]),
+    ({"search-trees-from": "3", "search-trees-to": "1"}, "search-trees", ["--trees", "3..1"]),
+    ({"search-flat-from": "0"}, "search-flat", ["--flat", "0.."]),
+    ({"search-ore-to": "1986"}, "search-ore", ["--ore", "..1986"]),
+    ({"search-highest-from": "-1", "search-highest-to": "4"}, "search-highest", ["--highest", "-1..4"]),
+    ({"search-lowest-from": "19", "search-lowest-to": "19"}, "search-lowest", ["--lowest", "19"]),
+    ({"search-largest_lake-from": "1.5"}, "search-largest_lake", ["--largest-lake", "1.5.."]),
+    ({"search-lake_in-from": "40", "search-lake_in-to": "50"}, "search-lake_in", ["--lake-in", "40..50"]),
+    ({"search-tree_in-to": "4e1"}, "search-tree_in", ["--tree-in", "..4e1"]),
+    ({"search-from": "10", "search-to": "5"}, "search-to", "The first seed 10 lies after the last 5"),
+    ({"search-to": "2147483648"}, "search-to", "The last seed: a seed is a whole number"),
+]
+
+
+@pt.case("search.form-refuses-what-find-refuses-in-its-words")
+def form_refuses(context):
     browser = open_with_workers(context, 1)
-    fill(browser, field_options)
-    browser.element("search-start").click()
-    messages = browser.text("search-messages")
-    pt.check(says in messages, f"the messages {messages!r}")
-    pt.equal(browser.run("return document.getElementById('gallery').children.length"), 0, "no matches listed")
-    context.worldtool("find", *field_options, expect=2)
-
-
-pt.table("search-refuses", [
-    ("lakes-not-a-number", ["--lakes", "x", "--from", "0", "--to", "9"], '--lakes takes a whole number from 0 to 2500, not "x"'),
-    ("flat-of-no-column", ["--longest-flat", "0", "--from", "0", "--to", "9"],
-     '--longest-flat takes a whole number from 1 to 50, not "0"'),
-    ("ore-past-the-cells", ["--min-ore", "2501", "--from", "0", "--to", "9"], "--min-ore takes a whole number from 0 to 2500"),
-    ("range-backwards", ["--from", "10", "--to", "5"], "The first seed 10 lies after the last 5"),
-    ("seed-past-the-range", ["--from", "0", "--to", "2147483648"], "The last seed: a seed is a whole number"),
-], refused)
+    for fields, row, refused in REFUSED:
+        browser.run("""for (const input of document.querySelectorAll('#search-form input')) input.value = '';
+            for (const [id, value] of Object.entries(arguments[0])) document.getElementById(id).value = value;""", fields)
+        browser.element("search-start").click()
+        beside = browser.text(f"{row}-problem")
+        if isinstance(refused, str):
+            pt.check(beside.startswith(refused), f"beside {row}: {beside!r}, expected {refused!r}")
+        else:
+            pt.equal(beside, find_refusal(context, refused), f"beside {row} for {fields}")
+        pt.check(beside[1:] in browser.text("search-messages"), f"the messages {browser.text('search-messages')!r}")
+        described = browser.run("return [...document.querySelectorAll('#search-form [aria-invalid=\"true\"]')].map((field) =>"
+                                " document.getElementById(field.getAttribute('aria-describedby')).textContent)")
+        pt.check(described and all(text == beside for text in described), f"what the fields marked are described by: {described}")
+        pt.equal(browser.run("return document.getElementById('gallery').children.length"), 0, "no matches listed")
+        pt.equal(browser.element("search-progress").is_displayed(), False, "no search begun")
 
 
 if __name__ == "__main__":

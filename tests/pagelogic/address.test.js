@@ -4,7 +4,12 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { Address } = require("./pagescripts").modules("Address");
+const zlib = require("node:zlib");
+const page = require("./pagescripts");
+const { TABLE } = require("./criteriatable");
+const { Address, Criteria, Generator } = page.modules("Address", "Criteria", "Generator");
+
+const generator = Generator.load(new Uint8Array(zlib.gzipSync(page.moduleBytes())), []);
 
 const MAPS = ["world/map", "world/map (2)"];
 const NODES = 11;
@@ -31,7 +36,7 @@ const READS = [
   ["a node past the list", "#node=11", {}, ["the address's node \"11\" is not an id from 0 to 10; left out"]],
   ["a node that is no id", "#node=-1", {}, ["the address's node \"-1\" is not an id from 0 to 10; left out"]],
   ["unknown layers among known", "#layers=lakes,,bogus,ore,%3Cb%3E", { layers: ["lakes", "ore"] },
-    ["the address's layers \"bogus\", \"<b>\" are not among lakes, trees, flat, ore, surface; left out"]],
+    ["the address's layers \"bogus\", \"<b>\" are not among lakes, trees, flat, ore, surface, largest, places; left out"]],
   ["two seeds compared over", "#seed=1&seed2=2&compare=over&split=0.25",
     { world: { seed: 1 }, compare: { world: { seed: 2 }, mode: "over", split: 0.25 } }, []],
   ["a second world alone, side by side", "#seed=1&map2=world%2Fmap",
@@ -45,7 +50,7 @@ const READS = [
     ["the address's split \"1.5\" is not a number from 0 to 1; left out"]],
 ];
 
-const EMPTY = { world: undefined, zoom: undefined, x: undefined, y: undefined, layers: [], compare: undefined };
+const EMPTY = { world: undefined, zoom: undefined, x: undefined, y: undefined, layers: [], compare: undefined, criteria: [] };
 
 for (const [what, hash, asked, problems] of READS) {
   test(`an address of ${what} asks for what it says`, () => {
@@ -83,7 +88,19 @@ test("an address written is read back as the view it was written for", () => {
   const { problems, ...wanted } = Address.read(hash, MAPS, NODES);
   assert.deepEqual(problems, []);
   assert.deepEqual(wanted, { world: { seed: -5 }, zoom: 7.25, x: 12.5, y: 40, node: 3, layers: ["flat", "surface"],
-    compare: { world: { seed: 6 }, mode: "over", split: 0.75 } });
+    compare: { world: { seed: 6 }, mode: "over", split: 0.75 }, criteria: [] });
+});
+
+test("the criteria of the search that found a world are kept in its address beside its view", async () => {
+  const { checkCriterion } = await generator;
+  const criteria = [[0, 1, 2], [7, 10, 30]];
+  const hash = Address.format({ seed: 93 }, VIEW, ["lakes", "places"], null, Criteria.params(TABLE, criteria));
+  assert.equal(hash, "#seed=93&lakes=1..2&lake_in=10..30&zoom=15&x=25&y=25&layers=lakes,places");
+  const { problems, ...wanted } = Address.read(hash, MAPS, NODES, { table: TABLE, check: checkCriterion });
+  assert.deepEqual(problems, []);
+  assert.deepEqual(wanted.criteria, criteria);
+  assert.equal(Address.seedLink(93, ["lakes", "places"], Criteria.params(TABLE, criteria)),
+    "#seed=93&lakes=1..2&lake_in=10..30&layers=lakes,places");
 });
 
 test("a gallery's link opens its seed with the layers named, and none without", () => {

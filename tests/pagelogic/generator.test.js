@@ -106,35 +106,80 @@ test("the module's log lines go to the console, each named as the generator's", 
     `the console's lines: ${warned.slice(0, 3).join(" | ")}`);
 });
 
-// find's decision for each seed, from the seed's world as the survey sees it.
-const accepts = (criteria, figures) => (criteria.lakes === undefined || figures.lakes.length === criteria.lakes) &&
-  (criteria.trees === undefined || figures.trees.length === criteria.trees) &&
-  (criteria.min_ore === undefined || figures.ore >= criteria.min_ore) &&
-  (criteria.longest_flat === undefined || figures.longest_flat.length >= criteria.longest_flat);
+// What each criterion reads of a world's figures as info gives them (the survey), and whether the
+// values asked, [first, last], take it: its key in find's JSON, and for the figures that not
+// every line lists, the figure a match line adds (a lake's columns, a trunk's column).
+const within = ([first, last], value) => first <= value && value <= last;
+const CRITERIA = {
+  lakes: (f, asked) => within(asked, f.lakes.length),
+  trees: (f, asked) => within(asked, f.trees.length),
+  ore: (f, asked) => within(asked, f.ore),
+  flat: (f, asked) => within(asked, f.longest_flat.length),
+  highest: (f, asked) => within(asked, f.surface.highest.row) && f.surface.highest.row,
+  lowest: (f, asked) => within(asked, f.surface.lowest.row) && f.surface.lowest.row,
+  largest_lake: (f, asked) => {
+    const cells = Math.max(0, ...f.lakes.map((lake) => lake.cells));
+    return within(asked, cells) && cells;
+  },
+  lake_in: (f, asked) => {
+    const lake = f.lakes.find(({ left, right }) => within(asked, left) && within(asked, right));
+    return lake && [lake.left, lake.right];
+  },
+  tree_in: (f, asked) => {
+    const tree = f.trees.find(({ column }) => within(asked, column));
+    return tree && tree.column;
+  },
+};
+// The order in which find decides them, as its --funnel lists them.
+const DECIDED = ["lakes", "flat", "highest", "lowest", "largest_lake", "lake_in", "ore", "trees", "tree_in"];
 
+// The searches: each criterion's values [first, last] (find's JSON of them, as the module takes
+// them), over a few hundred seeds.
 const SEARCHES = [
-  ["lakes and trees", { lakes: 2, trees: 3 }, -400, 399],
-  ["ore", { min_ore: 20 }, 2147483647 - 799, 2147483647],
-  ["a flat stretch", { longest_flat: 12 }, -2147483648, -2147483648 + 799],
-  ["every criterion", { lakes: 1, trees: 4, min_ore: 5, longest_flat: 3 }, 0, 799],
+  ["lakes and trees", { lakes: [2, 2], trees: [3, 3] }, '{"lakes":2,"trees":3}', -400, 399],
+  ["ore, as find asked it before ranges", { ore: [20, 1985] }, '{"min_ore":20}', 2147483647 - 799, 2147483647],
+  ["a flat stretch", { flat: [12, 50] }, '{"longest_flat":12}', -2147483648, -2147483648 + 799],
+  ["every criterion of before", { lakes: [1, 1], trees: [4, 4], ore: [5, 1985], flat: [3, 50] },
+    '{"lakes":1,"trees":4,"min_ore":5,"longest_flat":3}', 0, 799],
+  ["ranges", { lakes: [1, 2], trees: [0, 1], ore: [3, 9], flat: [6, 9] },
+    '{"lakes":"1..2","trees":"..1","ore":"3..9","flat":"6..9"}', -400, 399],
+  ["hills and a low end", { highest: [0, 16], lowest: [28, 49] }, '{"highest":"..16","lowest":"28.."}', 1000, 1799],
+  ["a lake of a size in the middle", { largest_lake: [12, 30], lake_in: [10, 40] },
+    '{"largest_lake":"12..30","lake_in":"10..40"}', -800, -1],
+  ["a trunk near the left edge", { tree_in: [0, 6] }, '{"tree_in":"..6"}', 0, 799],
 ];
 
-for (const [what, criteria, first, last] of SEARCHES) {
-  test(`a search for ${what} lists exactly the seeds whose worlds match, as find --json lists them`, async () => {
-    const generator = await generatorOf();
-    const { call } = Generator.connect(generator.module);
-    for (const node of NODES) call("addNode", node.rgb, node.nameBytes);
-    const expected = [];
-    for (let seed = first; seed <= last; seed++) {
-      const { figures } = generator.generate(seed);
-      if (accepts(criteria, figures))
-        expected.push(JSON.stringify({ seed, lakes: figures.lakes.length, trees: figures.trees.length, ore: figures.ore,
-          longest_flat: figures.longest_flat.length }));
-    }
-    const asked = new TextEncoder().encode(JSON.stringify(criteria));
-    assert.deepEqual(call("searchSeeds", [first, last, 100000], asked), { matches: expected, count: expected.length });
-    assert.deepEqual(call("searchSeeds", [first, last, 2], asked), { matches: expected.slice(0, 2), count: expected.length });
-  });
+for (const [what, asked, json, first, last] of SEARCHES) {
+  test(`a search for ${what} lists exactly the seeds whose worlds match, as find --json lists them, with its funnel`,
+    async () => {
+      const generator = await generatorOf();
+      const { call } = Generator.connect(generator.module);
+      for (const node of NODES) call("addNode", node.rgb, node.nameBytes);
+      const order = DECIDED.filter((key) => key in asked);
+      const expected = [];
+      const funnel = [last - first + 1, ...order.map(() => 0)];
+      for (let seed = first; seed <= last; seed++) {
+        const { figures } = generator.generate(seed);
+        const read = {};
+        let met = 0;
+        while (met < order.length && (read[order[met]] = CRITERIA[order[met]](figures, asked[order[met]])) !== false &&
+          read[order[met]] !== undefined) funnel[1 + met++]++;
+        if (met < order.length) continue;
+        const line = { seed, lakes: figures.lakes.length, trees: figures.trees.length, ore: figures.ore,
+          longest_flat: figures.longest_flat.length };
+        for (const key of Object.keys(CRITERIA).slice(4)) if (key in asked) line[key] = read[key];
+        expected.push(JSON.stringify(line));
+      }
+      assert.ok(expected.length > 0 && expected.length < last - first + 1, `${expected.length} matches`);
+      const bytes = new TextEncoder().encode(json);
+      assert.deepEqual(call("searchSeeds", [first, last, 100000], bytes), { matches: expected, count: expected.length, funnel });
+      assert.deepEqual(call("searchSeeds", [first, last, 2], bytes),
+        { matches: expected.slice(0, 2), count: expected.length, funnel });
+      // The same seeds again as a list, as a gallery searched again holds them.
+      const listed = new TextEncoder().encode(`${json}\n${expected.map((line) => JSON.parse(line).seed).join("\n")}`);
+      const again = call("searchList", [100000], listed);
+      assert.deepEqual(again, { matches: expected, count: expected.length, funnel: [expected.length, ...order.map(() => expected.length)] });
+    });
 }
 
 test("a search with no criteria counts every seed, keeping the first lines only", async () => {
@@ -152,3 +197,43 @@ for (const text of ['{"trees":3,"lakes":2}', '{"lakes":"2"}', '{"lakes":-1}', '{
       { message: `the search's criteria are not find's: ${text}` });
   });
 }
+
+// A criterion's text as the search form takes it, checked by the module in find's own words: the
+// values asked, or the message find refuses the same text with.
+const CRITERION_TEXTS = [
+  [0, 0, "2..4", { values: [2, 4] }],
+  [0, 0, "3", { values: [3, 3] }],
+  [1, 0, "..1", { values: [0, 1] }],
+  [2, 0, "30..", { values: [30, 1985] }],
+  [2, 1, "30", { values: [30, 1985] }],
+  [3, 1, "20", { values: [20, 50] }],
+  [8, 0, "45..", { values: [45, 49] }],
+  [0, 0, "2..7", { problem: '--lakes takes N, N..M, N.. or ..M of whole numbers from 0 to 5, not "2..7", which no world reaches' }],
+  [0, 0, "5..2", { problem: '--lakes takes N, N..M, N.. or ..M of whole numbers from 0 to 5, not "5..2", which is empty' }],
+  [3, 0, "..", { problem: '--flat takes N, N..M, N.. or ..M of whole numbers from 1 to 50, not ".."' }],
+  [4, 0, "..30", { problem: '--highest takes N, N..M, N.. or ..M of whole numbers from 0 to 25, not "..30", which no world reaches' }],
+  [7, 0, "40..50", { problem: '--lake-in takes A, A..B, A.. or ..B of columns from 0 to 49, not "40..50", which no world reaches' }],
+  [2, 1, "5..9", { problem: '--min-ore takes a whole number N (at least N) from 0 to 1985, not "5..9"' }],
+  [1, 0, "", { problem: '--trees takes N, N..M, N.. or ..M of whole numbers from 0 to 4, not ""' }],
+];
+
+for (const [criterion, atLeast, text, expected] of CRITERION_TEXTS) {
+  test(`criterion ${criterion}'s text ${JSON.stringify(text)}${atLeast ? " as its older option" : ""} reads as find reads it`,
+    async () => {
+      const { call } = Generator.connect((await generatorOf()).module);
+      assert.deepEqual(call("checkCriterion", [criterion, atLeast], new TextEncoder().encode(text)), expected);
+    });
+}
+
+test("a search's criteria are described in find's options and in the order the search decides them", async () => {
+  const { call } = Generator.connect((await generatorOf()).module);
+  const json = '{"lakes":"2..4","trees":4,"min_ore":10,"highest":"..15","tree_in":"..6"}';
+  assert.deepEqual(call("describeCriteria", [], new TextEncoder().encode(json)), {
+    options: "--lakes 2..4 --trees 4 --min-ore 10 --highest ..15 --tree-in ..6",
+    json,
+    asked: [[0, 2, 4], [1, 4, 4], [2, 10, 1985], [4, 0, 15], [8, 0, 6]],
+    order: [0, 4, 2, 1, 8],
+  });
+  assert.throws(() => call("describeCriteria", [], new TextEncoder().encode('{"lakes":"4..2"}')),
+    { message: `the search's criteria are not find's: {"lakes":"4..2"}` });
+});

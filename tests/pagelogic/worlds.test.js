@@ -1,5 +1,6 @@
-// A world as the page holds it (each node's count, the cells no map line reaches, the title) and
-// two worlds compared as worldtool diff lists them, on small worlds built here cell by cell.
+// A world as the page holds it (each node's count, the cells no map line reaches, the title, its
+// largest lake) and two worlds compared as worldtool diff lists them, on small worlds built here
+// cell by cell.
 "use strict";
 
 const test = require("node:test");
@@ -59,5 +60,21 @@ for (const [what, first, second, lines, count] of DIFFERENCES) {
       const [, x, y] = /^\((\d+), (\d+)\)/.exec(line);
       return { x: Number(x), y: Number(y) };
     }));
+  });
+}
+
+// The lakes' cells, as info lists them, and the number of the lake marked as the largest.
+const LARGEST = [
+  ["no lake", [], 0],
+  ["one lake", [7], 1],
+  ["the largest in the middle", [3, 12, 5], 2],
+  ["two as large: the first of them", [4, 9, 2, 9], 2],
+  ["the largest last", [1, 1, 30], 3],
+];
+
+for (const [what, cells, number] of LARGEST) {
+  test(`of ${what}, lake ${number} is the largest`, () => {
+    const lakes = cells.map((count) => ({ cells: count }));
+    assert.equal(World.largestLake(World.make({ seed: 1 }, { ...answer(cellsWith([])), figures: { lakes } })), number);
   });
 }

@@ -27,10 +27,15 @@ namespace {
 // More draws than a generation on a repeated draw takes.
 constexpr long ENDLESS = 100000;
 
+// The figures every match line gives, worked out by hand from a plan.
+struct Planned {
+    int lakes, trees, ore, longestFlat;
+};
+
 struct ScriptedCase {
     const char* name;
     std::function<ScriptedDraws()> draws;
-    Figures expected; // worked out by hand from the plan
+    Planned expected;
 };
 
 ScriptedDraws planned(const Plan& plan) { return ScriptedDraws(script(plan)); }
@@ -145,6 +150,12 @@ const ScriptedCase CASES[] = {
 };
 
 void PrintTo(const ScriptedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Planned& p, std::ostream* out) {
+    *out << "lakes " << p.lakes << ", trees " << p.trees << ", ore " << p.ore << ", longest flat " << p.longestFlat;
+}
+bool operator==(const Planned& a, const Planned& b) {
+    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
+}
 
 class ScriptedFigures : public testing::TestWithParam<ScriptedCase> {};
 
@@ -157,7 +168,8 @@ TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     Survey surveyed;
     survey(map, SurveyNodes::fromRegistry(registry), surveyed);
     Figures generated = figuresOf(surveyed);
-    EXPECT_EQ(generated, c.expected) << "the generated world is not the planned one";
+    EXPECT_EQ((Planned{generated.lakes, generated.trees, generated.ore, generated.longestFlat}), c.expected)
+        << "the generated world is not the planned one";
 
     ScriptedDraws drawn = c.draws();
     OreHits hits;
@@ -174,8 +186,8 @@ TEST_P(ScriptedFigures, AreTheSurveysOfTheGeneratedWorldDrawForDraw) {
     Relief relief;
     drawRelief(sifted, relief);
     Criteria meets;
-    meets.trees = generated.trees;
-    meets.minOre = generated.ore;
+    meets[Criterion::TREES] = Span{generated.trees, generated.trees};
+    meets[Criterion::ORE] = Span{generated.ore, generated.ore};
     Sifted told = Sieve(meets).sift(sifted, relief);
     EXPECT_TRUE(told.mayMatch) << "the sieve dropped a world that meets the criteria";
     if (told.trees != Sifted::NOT_TOLD) {

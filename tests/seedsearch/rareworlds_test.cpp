@@ -123,15 +123,12 @@ std::vector<Match> searchOne(int32_t seed, const Criteria& criteria, Lanes lanes
 void expectAsGenerated(const Rare& rare) {
     Figures generated = referenceFigures(rare.seed);
     EXPECT_EQ(rare.world.figures, generated) << "seed " << rare.seed;
-    Criteria exact;
-    exact.lakes = generated.lakes;
-    exact.trees = generated.trees;
-    exact.minOre = generated.ore;
-    exact.longestFlat = generated.longestFlat;
+    Criteria exact = exactlyThese(generated);
     Criteria longer, otherTrees, moreOre;
-    longer.longestFlat = generated.longestFlat + 1;
-    otherTrees.trees = (generated.trees + 1) % TREE_COUNTS;
-    moreOre.minOre = generated.ore + 1;
+    longer[Criterion::FLAT] = Span{generated.longestFlat + 1, MAP_SIZE};
+    int other = (generated.trees + 1) % TREE_COUNTS;
+    otherTrees[Criterion::TREES] = Span{other, other};
+    moreOre[Criterion::ORE] = Span{generated.ore + 1, rowOf(Criterion::ORE).reach.last};
     for (Lanes lanes : {Lanes::VECTOR, Lanes::PLAIN}) {
         const char* path = lanes == Lanes::VECTOR ? "vector" : "plain";
         std::vector<Match> one = {{rare.seed, generated}};

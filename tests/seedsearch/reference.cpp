@@ -7,19 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sched.h>
 #include <string>
 #include <thread>
 
-bool operator==(const Figures& a, const Figures& b) {
-    return a.lakes == b.lakes && a.trees == b.trees && a.ore == b.ore && a.longestFlat == b.longestFlat;
-}
-
 bool operator==(const Match& a, const Match& b) { return a.seed == b.seed && a.figures == b.figures; }
 
 void PrintTo(const Figures& f, std::ostream* out) {
-    *out << "lakes " << f.lakes << ", trees " << f.trees << ", ore " << f.ore << ", longest flat " << f.longestFlat;
+    *out << "lakes " << f.lakes << ", trees " << f.trees << ", ore " << f.ore << ", longest flat " << f.longestFlat
+         << ", highest " << f.highest << ", lowest " << f.lowest << ", largest lake " << f.largestLake << ", lakes at";
+    for (int i = 0; i < f.lakes && i < MAX_LAKES; i++)
+        *out << " " << f.lakeColumns[i].first << ".." << f.lakeColumns[i].last;
+    *out << ", trunks at";
+    for (int i = 0; i < f.trees && i < MAX_TREES; i++)
+        *out << " " << f.treeColumns[i];
 }
 
 void PrintTo(const Match& match, std::ostream* out) {
@@ -28,8 +31,29 @@ void PrintTo(const Match& match, std::ostream* out) {
 }
 
 Figures figuresOf(const Survey& survey) {
-    return {static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
-            survey.flatLength};
+    Figures figures{static_cast<int>(survey.lakes.size()), static_cast<int>(survey.trees.size()), survey.ore,
+                    survey.flatLength, survey.highest, survey.lowest, 0, {}, {}};
+    for (size_t i = 0; i < survey.lakes.size(); i++) {
+        const Lake& lake = survey.lakes[i];
+        figures.largestLake = std::max(figures.largestLake, lake.cells);
+        if (i < MAX_LAKES)
+            figures.lakeColumns[i] = {lake.left, lake.right};
+    }
+    for (size_t i = 0; i < survey.trees.size() && i < MAX_TREES; i++)
+        figures.treeColumns[i] = survey.trees[i].column;
+    return figures;
+}
+
+Criteria exactlyThese(const Figures& figures) {
+    Criteria criteria;
+    for (const CriterionRow& row : CRITERION_TABLE)
+        if (row.reads == Reads::VALUE)
+            criteria[row.criterion] = Span{figures.*row.value, figures.*row.value};
+    if (figures.lakes > 0)
+        criteria[Criterion::LAKE_IN] = figures.lakeColumns[0];
+    if (figures.trees > 0)
+        criteria[Criterion::TREE_IN] = Span{figures.treeColumns[0], figures.treeColumns[0]};
+    return criteria;
 }
 
 int usableCores() {

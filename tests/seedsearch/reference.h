@@ -9,13 +9,16 @@
 #include <ostream>
 #include <vector>
 
-bool operator==(const Figures& a, const Figures& b);
 bool operator==(const Match& a, const Match& b);
 void PrintTo(const Figures& figures, std::ostream* out);
 void PrintTo(const Match& match, std::ostream* out);
 
-// The figures that a survey of a world gives.
+// The figures that a survey of a world gives: every one a search reads.
 Figures figuresOf(const Survey& survey);
+
+// Every criterion asked for exactly what a world with `figures` has: each value, its first lake's
+// columns and its first trunk's column, where it has them.
+Criteria exactlyThese(const Figures& figures);
 
 // The figures of every world from `first` to `last`, generated and surveyed on every core this
 // process may use, in the shipped game's nodes.

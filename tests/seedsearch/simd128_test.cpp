@@ -1,8 +1,8 @@
 // The seed search's WebAssembly SIMD128 lanes held to the native search outside the browser: the
 // test module (wasmsearch.cpp, built with em++ from the seed search's own sources as the world
-// page's module is) searches runs of seeds under every criteria of the table, on its lanes and on
-// its plain path, under node (wasmsearch.js); each list of matches must be byte for byte the one
-// the native search makes, on AVX2 and on the plain path.
+// page's module is) searches runs of seeds under every criteria of the table, on its lanes, on its
+// plain path and as a list of the run's seeds, under node (wasmsearch.js); each list of matches
+// must be byte for byte the one the native search makes, on AVX2 and on the plain path.
 #include "tests/seedsearch/reference.h"
 #include "tests/seedsearch/searchcriteria.h"
 #include "tests/support/gamedir.h"
@@ -49,15 +49,6 @@ const SeedRun RUNS[] = {
     {"TheFirstThreeSeeds", [](int64_t) { return int64_t{INT_MIN}; }, 3},
 };
 
-bool asksNothing(const Criteria& c) {
-    return c.lakes == Criteria::ANY && c.trees == Criteria::ANY && c.minOre == Criteria::ANY &&
-           c.longestFlat == Criteria::ANY;
-}
-
-std::string criteriaArgument(const Criteria& c) {
-    return std::to_string(c.lakes) + "," + std::to_string(c.trees) + "," + std::to_string(c.minOre) + "," +
-           std::to_string(c.longestFlat);
-}
 
 // The lines of find --json for the matches of the native search on `lanes`.
 std::string nativeLines(const Criteria& criteria, Lanes lanes, int32_t first, int32_t last) {
@@ -65,7 +56,7 @@ std::string nativeLines(const Criteria& criteria, Lanes lanes, int32_t first, in
     SeedSearch(criteria, lanes).search(first, last, matches);
     std::string lines;
     for (const Match& match : matches)
-        lines += matchLine(match, true);
+        lines += matchLine(match, criteria, true);
     return lines;
 }
 
@@ -101,7 +92,7 @@ TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
     std::vector<std::string> argv = {NODE,       WASMSEARCH_RUNNER,     WASMSEARCH_MODULE,
                                      out.path(), std::to_string(first), std::to_string(last)};
     for (const NamedCriteria& c : SEARCH_CRITERIA)
-        argv.push_back(criteriaArgument(c.criteria));
+        argv.push_back(criteriaJson(c.criteria));
     Outcome module = ::run(Command(argv), MODULE_SECONDS);
     ASSERT_EQ(module.exitCode, 0) << module.out << module.err;
 
@@ -110,12 +101,12 @@ TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
         const std::string vector = nativeLines(c.criteria, Lanes::VECTOR, first, last);
         ASSERT_EQ(firstDifferentLine(vector, nativeLines(c.criteria, Lanes::PLAIN, first, last)), "")
             << c.name << ": the native paths part";
-        if (asksNothing(c.criteria)) {
+        if (!c.criteria.any()) {
             EXPECT_EQ(std::count(vector.begin(), vector.end(), '\n'), seeds) << c.name << ": every seed matches";
         } else if (run.seeds == LONG_RUN) {
             EXPECT_NE(vector, "") << c.name << ": the case must match some worlds";
         }
-        for (const char* path : {"lanes", "plain"})
+        for (const char* path : {"lanes", "plain", "list"})
             EXPECT_EQ(firstDifferentLine(vector, readFile(out / (std::to_string(i) + "." + path))), "")
                 << c.name << ", the module's " << path << " path";
     }

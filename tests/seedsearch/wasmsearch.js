@@ -1,16 +1,18 @@
 // Runs the seed search's test module (wasmsearch.cpp) under node, outside any browser:
 //   node wasmsearch.js MODULE.wasm DIR FIRST LAST CRITERIA...
-// searches the seeds from FIRST to LAST under each CRITERIA ("lakes,trees,minOre,longestFlat",
-// -1 leaving one free) on the module's lanes and on its plain path, and writes the match lines of
-// criteria number N, byte for byte as the module made them, to DIR/N.lanes and DIR/N.plain.
+// searches the seeds from FIRST to LAST under each CRITERIA (find's JSON of them, as a shard line
+// gives it: {"lakes":2,"min_ore":10}) on the module's lanes, on its plain path and as a list of
+// those seeds, and writes the match lines of criteria number N, byte for byte as the module made
+// them, to DIR/N.lanes, DIR/N.plain and DIR/N.list.
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 
 const PATHS = [
-  { suffix: ".lanes", inLanes: 1 },
-  { suffix: ".plain", inLanes: 0 },
+  { suffix: ".lanes", path: 1 },
+  { suffix: ".plain", path: 0 },
+  { suffix: ".list", path: 2 },
 ];
 
 function fail(message) {
@@ -34,12 +36,13 @@ api.__wasm_call_ctors();
 if (api.vectorLanes() !== 1) fail("the module was built without its SIMD128 lanes");
 
 criteria.forEach((text, number) => {
-  const figures = text.split(",").map(Number);
-  if (figures.length !== 4 || !figures.every(Number.isInteger)) fail(`not criteria: ${text}`);
-  for (const { suffix, inLanes } of PATHS) {
-    const size = api.searchSeeds(Number(first), Number(last), ...figures, inLanes);
+  const bytes = new TextEncoder().encode(text);
+  for (const { suffix, path: searchPath } of PATHS) {
+    new Uint8Array(api.memory.buffer, api.inputBuffer(bytes.length), bytes.length).set(bytes);
+    const size = api.searchSeeds(Number(first), Number(last), searchPath);
+    if (size < 0) fail(`not criteria: ${text}`);
     // The memory may have grown during the call, which replaces its buffer: the view is made after.
-    const bytes = new Uint8Array(api.memory.buffer, api.outputText(), size);
-    fs.writeFileSync(path.join(dir, `${number}${suffix}`), bytes);
+    const lines = new Uint8Array(api.memory.buffer, api.outputText(), size);
+    fs.writeFileSync(path.join(dir, `${number}${suffix}`), lines);
   }
 });

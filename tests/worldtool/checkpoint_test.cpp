@@ -75,7 +75,18 @@ const StopCase STOPS[] = {
     // Every seed a match: a resume that skipped or repeated a single seed shows in its output.
     {"EveryWorldIntoAFile", SIGTERM, 143, {}, "found.txt"},
     {"EveryWorldOnStandardOutput", SIGINT, 130, {"--json"}, nullptr},
+    // The checkpoint keeps the counts so far: the resumed search's funnel is the whole search's.
+    {"SigtermCountingTheFunnel", SIGTERM, 143, {"--lakes", "2", "--funnel"}, "found.txt"},
 };
+
+// The funnel's lines of a log.
+std::string funnelOf(const std::string& log) {
+    std::string lines;
+    for (const std::string& line : linesOf(log))
+        if (line.find("Funnel of the ") != std::string::npos || line.find(" seeds reached it, ") != std::string::npos)
+            lines += line + "\n";
+    return lines;
+}
 
 // The seeds of match lines in order.
 std::vector<int64_t> seedsOf(const std::string& lines) {
@@ -98,7 +109,7 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     bool shard = std::find(c.options.begin(), c.options.end(), "--shard") != c.options.end();
     bool everyWorld = std::find(c.options.begin(), c.options.end(), "--lakes") == c.options.end();
     if (!everyWorld)
-        criteria.lakes = 2;
+        criteria[Criterion::LAKES] = Span{2, 2};
     int64_t seeds = seedsInSeconds(criteria, shard ? 3.0 : 1.5); // a shard is half the range
     std::vector<std::string> search = searchOf({"-j", "1"}, 0, seeds - 1) + c.options;
     std::vector<std::string> output = c.output ? std::vector<std::string>{"-o", c.output} : std::vector<std::string>{};
@@ -141,6 +152,10 @@ TEST_P(StoppedSearch, RunAgainItResumesToTheOutputOfASearchNeverStopped) {
     ASSERT_EQ(never.exitCode, 0) << never.err;
     ASSERT_FALSE(never.out.empty());
     EXPECT_EQ(results, never.out);
+    EXPECT_EQ(funnelOf(resumed.err), funnelOf(never.err));
+    if (std::find(c.options.begin(), c.options.end(), "--funnel") != c.options.end()) {
+        EXPECT_NE(funnelOf(never.err), "") << never.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedSearch, testing::ValuesIn(STOPS),
@@ -238,6 +253,12 @@ const OtherRun OTHER_RUNS[] = {
     {"OtherShard", searchOf({"--lakes", "2", "--shard", "2/3"}, 0, 2999), 2, "--shard 2/3)"},
     {"NoShard", searchOf({"--lakes", "2"}, 0, 2999), 2, "than this one (--lakes 2 --from 0 --to 2999)"},
     {"AsJson", TWO_LAKES + std::vector<std::string>{"--json"}, 2, "--shard 1/3 --json)"},
+    {"ARangeOfLakes", searchOf({"--lakes", "2..3", "--shard", "1/3"}, 0, 2999), 2,
+     "than this one (--lakes 2..3 --from 0 --to 2999 --shard 1/3)"},
+    {"AnAddedCriterion", searchOf({"--lakes", "2", "--highest", "..20", "--shard", "1/3"}, 0, 2999), 2,
+     "than this one (--lakes 2 --highest ..20 --from 0 --to 2999 --shard 1/3)"},
+    // Its counts would miss the seeds searched before the checkpoint.
+    {"CountingTheFunnel", TWO_LAKES + std::vector<std::string>{"--funnel"}, 2, "than this one (--lakes 2 --from 0 --to 2999 --shard 1/3 --funnel)"},
     {"OtherThreadsAndOutputResume", TWO_LAKES + std::vector<std::string>{"-j", "3"}, 0, "Resuming from checkpoint"},
 };
 

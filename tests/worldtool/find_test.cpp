@@ -52,26 +52,67 @@ const std::map<int64_t, Figures>& generated() {
     return worlds;
 }
 
-std::string jsonLine(int64_t seed, const Figures& f) {
-    return "{\"seed\":" + std::to_string(seed) + ",\"lakes\":" + std::to_string(f.lakes) +
-           ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
-           ",\"longest_flat\":" + std::to_string(f.longestFlat) + "}\n";
+// A figure that a match line adds for a criterion asked beyond the four every line gives, as
+// docs/formats.md documents it: its label in text ("highest 14", "lake at 12..20", "tree at 31") and
+// its key in JSON ("highest":14, "lake_in":[12,20], "tree_in":31).
+struct Added {
+    const char* label;
+    const char* key;
+    std::string text, json;
+};
+
+using Additions = std::function<std::vector<Added>(const Figures&)>;
+
+std::vector<Added> noAdditions(const Figures&) { return {}; }
+
+Added number(const char* label, const char* key, int value) {
+    return {label, key, std::to_string(value), std::to_string(value)};
 }
 
-std::string textLine(int64_t seed, const Figures& f) {
-    return "seed " + std::to_string(seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
-           std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
-           std::to_string(f.longestFlat) + "\n";
+// The first lake lying wholly within columns `first` to `last`; the world must have one.
+Added lakeWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.lakes; i++)
+        if (f.lakeColumns[i].first >= first && f.lakeColumns[i].last <= last) {
+            std::string a = std::to_string(f.lakeColumns[i].first), b = std::to_string(f.lakeColumns[i].last);
+            return {"lake at", "lake_in", a + ".." + b, "[" + a + "," + b + "]"};
+        }
+    return {"lake at", "lake_in", "none", "none"};
+}
+
+Added trunkWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.trees; i++)
+        if (f.treeColumns[i] >= first && f.treeColumns[i] <= last)
+            return number("tree at", "tree_in", f.treeColumns[i]);
+    return {"tree at", "tree_in", "none", "none"};
+}
+
+std::string jsonLine(int64_t seed, const Figures& f, const Additions& added = noAdditions) {
+    std::string line = "{\"seed\":" + std::to_string(seed) + ",\"lakes\":" + std::to_string(f.lakes) +
+                       ",\"trees\":" + std::to_string(f.trees) + ",\"ore\":" + std::to_string(f.ore) +
+                       ",\"longest_flat\":" + std::to_string(f.longestFlat);
+    for (const Added& a : added(f))
+        line += ",\"" + std::string(a.key) + "\":" + a.json;
+    return line + "}\n";
+}
+
+std::string textLine(int64_t seed, const Figures& f, const Additions& added = noAdditions) {
+    std::string line = "seed " + std::to_string(seed) + ": lakes " + std::to_string(f.lakes) + ", trees " +
+                       std::to_string(f.trees) + ", ore " + std::to_string(f.ore) + ", longest flat " +
+                       std::to_string(f.longestFlat);
+    for (const Added& a : added(f))
+        line += ", " + std::string(a.label) + " " + a.text;
+    return line + "\n";
 }
 
 // The lines a search of FROM to TO must print.
-std::string expected(const std::function<bool(const Figures&)>& wanted, bool json = true, size_t limit = SIZE_MAX) {
+std::string expected(const std::function<bool(const Figures&)>& wanted, bool json = true, size_t limit = SIZE_MAX,
+                     const Additions& added = noAdditions) {
     std::string lines;
     size_t count = 0;
     for (int seed = FROM; seed <= TO && count < limit; seed++) {
         const Figures& f = generated().at(seed);
         if (wanted(f)) {
-            lines += json ? jsonLine(seed, f) : textLine(seed, f);
+            lines += json ? jsonLine(seed, f, added) : textLine(seed, f, added);
             count++;
         }
     }
@@ -89,7 +130,22 @@ struct CriteriaCase {
     const char* what;
     std::vector<std::string> args;
     std::function<bool(const Figures&)> wanted;
+    Additions added = noAdditions;
 };
+
+bool anyLakeWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.lakes; i++)
+        if (f.lakeColumns[i].first >= first && f.lakeColumns[i].last <= last)
+            return true;
+    return false;
+}
+
+bool anyTrunkWithin(const Figures& f, int first, int last) {
+    for (int i = 0; i < f.trees; i++)
+        if (f.treeColumns[i] >= first && f.treeColumns[i] <= last)
+            return true;
+    return false;
+}
 
 const CriteriaCase CRITERIA[] = {
     {"every world", {}, [](const Figures&) { return true; }},
@@ -100,12 +156,39 @@ const CriteriaCase CRITERIA[] = {
     {"a flat of 15 columns or more", {"--longest-flat", "15"}, [](const Figures& f) { return f.longestFlat >= 15; }},
     {"all four at once", {"--lakes", "1", "--trees", "4", "--min-ore", "8", "--longest-flat", "10"},
      [](const Figures& f) { return f.lakes == 1 && f.trees == 4 && f.ore >= 8 && f.longestFlat >= 10; }},
+    {"one or two lakes", {"--lakes", "1..2"}, [](const Figures& f) { return f.lakes >= 1 && f.lakes <= 2; }},
+    {"at most one tree", {"--trees", "..1"}, [](const Figures& f) { return f.trees <= 1; }},
+    {"at least 12 ore, as a range", {"--ore", "12.."}, [](const Figures& f) { return f.ore >= 12; }},
+    {"exactly 9 ore", {"--ore", "9"}, [](const Figures& f) { return f.ore == 9; }},
+    {"a longest flat of 9 to 12", {"--flat", "9..12"}, [](const Figures& f) { return f.longestFlat >= 9 && f.longestFlat <= 12; }},
+    {"the highest surface in row 14 or above", {"--highest", "..14"}, [](const Figures& f) { return f.highest <= 14; },
+     [](const Figures& f) { return std::vector<Added>{number("highest", "highest", f.highest)}; }},
+    {"the lowest surface in row 31 or below", {"--lowest", "31.."}, [](const Figures& f) { return f.lowest >= 31; },
+     [](const Figures& f) { return std::vector<Added>{number("lowest", "lowest", f.lowest)}; }},
+    {"the largest lake of 18 to 30 cells", {"--largest-lake", "18..30"},
+     [](const Figures& f) { return f.largestLake >= 18 && f.largestLake <= 30; },
+     [](const Figures& f) { return std::vector<Added>{number("largest lake", "largest_lake", f.largestLake)}; }},
+    {"a lake in the middle third", {"--lake-in", "17..33"}, [](const Figures& f) { return anyLakeWithin(f, 17, 33); },
+     [](const Figures& f) { return std::vector<Added>{lakeWithin(f, 17, 33)}; }},
+    {"a trunk near the left edge", {"--tree-in", "..4"}, [](const Figures& f) { return anyTrunkWithin(f, 0, 4); },
+     [](const Figures& f) { return std::vector<Added>{trunkWithin(f, 0, 4)}; }},
+    {"every figure a line adds, in the table's order", {"--tree-in", "10..", "--lowest", "25..", "--lake-in", "..40",
+                                                        "--highest", "..20", "--largest-lake", "12.."},
+     [](const Figures& f) {
+         return f.highest <= 20 && f.lowest >= 25 && f.largestLake >= 12 && anyLakeWithin(f, 0, 40) &&
+                anyTrunkWithin(f, 10, 49);
+     },
+     [](const Figures& f) {
+         return std::vector<Added>{number("highest", "highest", f.highest), number("lowest", "lowest", f.lowest),
+                                   number("largest lake", "largest_lake", f.largestLake), lakeWithin(f, 0, 40),
+                                   trunkWithin(f, 10, 49)};
+     }},
 };
 
 TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
     GameDir dir;
     for (const CriteriaCase& c : CRITERIA) {
-        std::string lines = expected(c.wanted);
+        std::string lines = expected(c.wanted, true, SIZE_MAX, c.added);
         size_t matches = linesOf(lines).size();
         ASSERT_GT(matches, 0u) << c.what << ": the case must match some worlds";
         if (!c.args.empty()) {
@@ -116,6 +199,8 @@ TEST(Find, PrintsExactlyTheMatchesOfFullGeneration) {
         EXPECT_EQ(outcome.out, lines) << c.what;
         for (const std::string& line : linesOf(outcome.out))
             ASSERT_TRUE(isJson(line)) << line;
+        Outcome text = find(dir, range(FROM, TO) + c.args);
+        EXPECT_EQ(text.out, expected(c.wanted, false, SIZE_MAX, c.added)) << c.what << ", in text";
         EXPECT_NE(outcome.err.find("Searched the 5000 seeds from -1000 to 3999: " + std::to_string(matches) +
                                    " matches"),
                   std::string::npos)
@@ -149,6 +234,213 @@ TEST(Find, ShardsPrintTheLinesOfTheWholeRange) {
         joined += find(dir, range(from, TO) + criteria).out;
         EXPECT_EQ(joined, whole) << "cut after " << testing::PrintToString(cuts);
     }
+}
+
+// --- find --seeds: a search of an earlier search's results ------------------------------------
+
+bool fewLakes(const Figures& f) { return f.lakes >= 1 && f.lakes <= 2; }
+bool someTrees(const Figures& f) { return f.trees >= 2 && f.trees <= 3; }
+
+// The funnel's counts as find logs them, from the figures of `seeds`: --lakes 1..2 (where asked),
+// then --trees 2..3.
+std::string funnelOf(const std::vector<int64_t>& seeds, bool ofLakes) {
+    const int64_t searched = static_cast<int64_t>(seeds.size());
+    int64_t lakes = 0, both = 0;
+    for (int64_t seed : seeds) {
+        const Figures& f = generated().at(seed);
+        bool reached = !ofLakes || fewLakes(f);
+        lakes += reached;
+        both += reached && someTrees(f);
+    }
+    std::string lines = "Funnel of the " + std::to_string(searched) + " seeds searched";
+    if (ofLakes)
+        lines += "|--lakes 1..2: " + std::to_string(searched) + " seeds reached it, " + std::to_string(lakes) + " let through";
+    return lines + "|--trees 2..3: " + std::to_string(lakes) + " seeds reached it, " + std::to_string(both) + " let through";
+}
+
+// Whether the log holds each |-separated piece.
+void expectLogged(const std::string& log, const std::string& pieces, const std::string& what) {
+    std::stringstream each(pieces);
+    for (std::string piece; std::getline(each, piece, '|');)
+        EXPECT_NE(log.find(piece), std::string::npos) << what << ": " << piece << "\n" << log;
+}
+
+// A list of seeds in one of the forms --seeds reads, and the seeds it lists in seed order.
+struct SeedList {
+    const char* name;
+    std::function<std::string(const GameDir&)> write; // the list's text
+    std::vector<int64_t> seeds;
+    bool standardInput = false;
+};
+
+std::vector<int64_t> seedsWhere(const std::function<bool(const Figures&)>& wanted, int64_t from = FROM, int64_t to = TO) {
+    std::vector<int64_t> seeds;
+    for (int64_t seed = from; seed <= to; seed++)
+        if (wanted(generated().at(seed)))
+            seeds.push_back(seed);
+    return seeds;
+}
+
+// Every third seed down from the top, in seed order.
+std::vector<int64_t> everyThird() {
+    std::vector<int64_t> seeds;
+    for (int64_t seed = TO; seed >= FROM; seed -= 3)
+        seeds.insert(seeds.begin(), seed);
+    return seeds;
+}
+
+// The same from the top down, then two of them again: the list is put in seed order, each once.
+std::string plainSeeds() {
+    std::vector<int64_t> seeds = everyThird();
+    std::string text;
+    for (auto seed = seeds.rbegin(); seed != seeds.rend(); ++seed)
+        text += std::to_string(*seed) + "\n";
+    return text + std::to_string(seeds.back()) + "\n" + std::to_string(seeds.front()) + "\n";
+}
+
+// The first line where two outputs differ, or "" where they are the same.
+std::string firstDifference(const std::string& expected, const std::string& got) {
+    std::vector<std::string> want = linesOf(expected), have = linesOf(got);
+    for (size_t i = 0; i < want.size() || i < have.size(); i++)
+        if (i >= want.size() || i >= have.size() || want[i] != have[i])
+            return "line " + std::to_string(i + 1) + ": expected " + (i < want.size() ? want[i] : "nothing") +
+                   ", got " + (i < have.size() ? have[i] : "nothing");
+    return expected == got ? "" : "the same lines, but not the same text";
+}
+
+const SeedList SEED_LISTS[] = {
+    {"TextOutput", [](const GameDir& d) { return find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2"}).out; },
+     seedsWhere(fewLakes)},
+    {"JsonOutput",
+     [](const GameDir& d) { return find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2", "--json"}).out; },
+     seedsWhere(fewLakes)},
+    // Shard lines are passed over.
+    {"ShardOutputs",
+     [](const GameDir& d) {
+         std::string text;
+         for (const char* shard : {"1/2", "0/2"})
+             text += find(d, range(FROM, TO) + std::vector<std::string>{"--lakes", "1..2", "--shard", shard}).out;
+         return text;
+     },
+     seedsWhere(fewLakes)},
+    {"PlainSeeds", [](const GameDir&) { return plainSeeds(); }, everyThird()},
+    {"StandardInput", [](const GameDir&) { return plainSeeds(); }, everyThird(), true},
+};
+
+class FindSeeds : public testing::TestWithParam<SeedList> {};
+
+// The list searched again under more criteria gives what a search of the range under them all
+// gives of the listed seeds, and its funnel counts the listed seeds.
+TEST_P(FindSeeds, PrintsTheMatchesAmongTheListedSeedsWithTheirFunnel) {
+    const SeedList& c = GetParam();
+    GameDir dir;
+    dir.write("list.txt", c.write(dir));
+    for (bool json : {false, true}) {
+        std::vector<std::string> args = {"find", "--seeds", c.standardInput ? "-" : "list.txt", "--trees", "2..3", "--funnel", "-j", "3"};
+        if (json)
+            args.push_back("--json");
+        Outcome outcome;
+        if (c.standardInput) {
+            std::string line = std::string(WORLDTOOL);
+            for (const std::string& arg : args)
+                line += " " + arg;
+            outcome = run(Command({"/bin/sh", "-c", line + " < list.txt"}, dir.path()));
+        } else {
+            outcome = worldtool(dir, args);
+        }
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::string lines;
+        for (int64_t seed : c.seeds)
+            if (someTrees(generated().at(seed)))
+                lines += json ? jsonLine(seed, generated().at(seed)) : textLine(seed, generated().at(seed));
+        EXPECT_EQ(firstDifference(lines, outcome.out), "") << (json ? "JSON" : "text");
+        expectLogged(outcome.err, funnelOf(c.seeds, false), c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FindSeeds, testing::ValuesIn(SEED_LISTS),
+                         [](const testing::TestParamInfo<SeedList>& info) { return info.param.name; });
+
+// Shards of a list cut the list; merged, they give the list's search whole, funnel and all.
+TEST(FindSeeds, ShardsOfAListMergeToTheListsSearch) {
+    GameDir dir;
+    dir.write("list.txt", plainSeeds());
+    const std::vector<std::string> search = {"--seeds", "list.txt", "--lakes", "1..2", "--trees", "2..3", "--funnel"};
+    Outcome whole = find(dir, search);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    std::vector<std::string> merge = {"merge"};
+    for (const char* shard : {"2/3", "0/3", "1/3"}) {
+        std::string file = "shard-" + std::string(1, shard[0]) + ".txt";
+        Outcome part = find(dir, search + std::vector<std::string>{"--shard", shard, "-o", file});
+        ASSERT_EQ(part.exitCode, 0) << part.err;
+        merge.push_back(file);
+    }
+    Outcome merged = worldtool(dir, merge);
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(firstDifference(whole.out, merged.out), "");
+    expectLogged(merged.err, funnelOf(everyThird(), true), "merged");
+}
+
+struct BadList {
+    const char* name;
+    std::string text;
+    int line; // the line refused
+};
+
+const BadList BAD_LISTS[] = {
+    {"NotANumber", "12\n13\nseven\n", 3},
+    {"ANumberWithMore", "12abc\n", 1},
+    {"AnEmptyLine", "12\n\n13\n", 2},
+    {"ALeadingSpace", "12\n 13\n", 2},
+    {"APlusSign", "+12\n", 1},
+    {"PastTheSignedRange", "2147483648\n", 1},
+    {"BelowTheSignedRange", "-2147483649\n", 1},
+    {"AMatchLineCutShort", "seed 12: lakes 1, trees\n", 1},
+    {"AJsonLineWithoutItsFigures", "{\"seed\":12}\n", 1},
+    {"ACarriageReturn", "12\r\n", 1},
+};
+
+class FindSeedsRefuses : public testing::TestWithParam<BadList> {};
+
+TEST_P(FindSeedsRefuses, TheFileAndLineBeforePrintingAnything) {
+    const BadList& c = GetParam();
+    GameDir dir;
+    dir.write("list.txt", c.text);
+    Outcome outcome = find(dir, {"--seeds", "list.txt", "-o", "out.txt"});
+    EXPECT_EQ(outcome.exitCode, 2) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(dir.exists("out.txt"));
+    EXPECT_EQ(errorLines(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("find: list.txt:" + std::to_string(c.line) + ": "), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FindSeedsRefuses, testing::ValuesIn(BAD_LISTS),
+                         [](const testing::TestParamInfo<BadList>& info) { return info.param.name; });
+
+// --- find --funnel ------------------------------------------------------------------------------
+
+std::vector<int64_t> seedsFrom(int64_t from, int64_t to) { return seedsWhere([](const Figures&) { return true; }, from, to); }
+
+// Exact whatever the threads, and the sum of the shards' funnels once merged.
+TEST(FindFunnel, CountsWhatFullGenerationCountsOnAnyThreadsAndOverMergedShards) {
+    GameDir dir;
+    const std::vector<std::string> criteria = {"--lakes", "1..2", "--trees", "2..3", "--funnel"};
+    const std::string counts = funnelOf(seedsFrom(FROM, TO), true);
+    for (const char* threads : {"1", "15"}) {
+        Outcome outcome = find(dir, range(FROM, TO) + criteria + std::vector<std::string>{"-j", threads});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        expectLogged(outcome.err, counts, std::string(threads) + " threads");
+    }
+    std::vector<std::string> shards = {"merge"};
+    for (const char* shard : {"0/3", "1/3", "2/3"}) {
+        std::string file = "shard-" + std::string(1, shard[0]) + ".txt";
+        ASSERT_EQ(find(dir, range(FROM, TO) + criteria + std::vector<std::string>{"--shard", shard, "-o", file}).exitCode, 0);
+        shards.push_back(file);
+    }
+    Outcome merged = worldtool(dir, shards);
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_EQ(firstDifference(expected([](const Figures& f) { return fewLakes(f) && someTrees(f); }, false), merged.out), "");
+    expectLogged(merged.err, counts, "merged");
 }
 
 TEST(Find, TheEndsOfTheSignedRangeNeitherOverflowNorStop) {

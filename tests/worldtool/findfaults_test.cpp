@@ -180,7 +180,7 @@ const SizeLimit SIZE_LIMITS[] = {
      {"--from", "0", "--to", "999", "-o", "found.txt", "--checkpoint", "search.checkpoint"},
      "find: cannot write .search.checkpoint.matches: File too large", {".search.checkpoint.matches", "search.checkpoint"}},
     // No world has nine lakes: the checkpoint alone is written, and it is larger than the limit.
-    {"TheCheckpoint", "--fsize=100", {"--lakes", "9", "--from", "0", "--to", "999", "--checkpoint", "search.checkpoint"},
+    {"TheCheckpoint", "--fsize=100", {"--lakes", "5", "--from", "0", "--to", "999", "--checkpoint", "search.checkpoint"},
      "find: cannot write search.checkpoint: File too large", {}},
     {"StandardOutput", "--fsize=3000", {"--from", "0", "--to", "999"}, "find: cannot write standard output: File too large",
      {}},

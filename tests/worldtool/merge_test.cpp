@@ -61,6 +61,9 @@ const GoodSet GOOD_SETS[] = {
     {"JsonLines", {{"--lakes", "2", "--min-ore", "8"}, true}, {3, 2, 1, 0}},
     {"EveryWorld", {{}, false}, {1, 0, 2, 3}},
     {"EveryWorldJson", {{}, true}, {0, 3, 1, 2}},
+    // Ranges and the figures that a match line adds, which its shard line names.
+    {"RangesAndAddedFigures", {{"--lakes", "2..3", "--highest", "..20"}, false}, {1, 3, 0, 2}},
+    {"RangesAndAddedFiguresJson", {{"--trees", "..1", "--largest-lake", "10..", "--tree-in", "..30"}, true}, {2, 1, 0, 3}},
 };
 
 class MergeWhole : public testing::TestWithParam<GoodSet> {};
@@ -295,6 +298,24 @@ const BadSet BAD_SETS[] = {
          return files;
      },
      {"merge: other.txt:1: seed 30 does not meet the search's criteria (--lakes 2)", "merge: shard 0 of 4 is missing"}},
+    // Shards of searches that differ only in a range or in a criterion that a match line adds.
+    {"AShardOfAnotherRangeOfLakes",
+     [](const GameDir& d) {
+         std::vector<std::string> files = shards(d, {0, 1, 3});
+         files.push_back(writeShard(d, {{"--lakes", "2..3"}, false}, 2, "wider.txt"));
+         return files;
+     },
+     {"merge: wider.txt holds shard 2 of another search (--lakes 2..3, seeds 0 to 3999 in 4 shards, text) than "
+      "shard-0.txt (--lakes 2, seeds 0 to 3999 in 4 shards, text)",
+      "merge: shard 2 of 4 is missing"}},
+    {"AShardOfAnotherAddedCriterion",
+     [](const GameDir& d) {
+         const Search hills = {{"--lakes", "2", "--highest", "..20"}, false};
+         std::vector<std::string> files = {writeShard(d, hills, 0), writeShard(d, hills, 1), writeShard(d, hills, 2)};
+         files.push_back(writeShard(d, {{"--lakes", "2", "--highest", "..21"}, false}, 3, "higher.txt"));
+         return files;
+     },
+     {"merge: higher.txt holds shard 3 of another search (--lakes 2 --highest ..21, ", "merge: shard 3 of 4 is missing"}},
     {"AFileThatCannotBeRead",
      [](const GameDir& d) {
          std::vector<std::string> files = shards(d, {0, 1, 2, 3});

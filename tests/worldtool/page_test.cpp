@@ -167,6 +167,43 @@ TEST(Page, ListsMatchesWithoutAShardLineWithTheirCriteriaUnknown) {
               std::string::npos);
 }
 
+// Outputs of find and merge made before the criteria took ranges (tests/worldtool/older): listed
+// as they are, with the criteria their shard line gives in the form find then wrote.
+struct OldMatches {
+    const char* name;
+    const char* file;
+    const char* criteria; // as the page's data gives them: a JSON string, or null
+};
+
+const OldMatches OLD_MATCHES[] = {
+    {"AShard", "shards/json-0.jsonl", "\"{\\\"lakes\\\":1,\\\"min_ore\\\":20}\""},
+    {"AShardOfOneMatch", "shards/one.jsonl", "\"{\\\"trees\\\":0,\\\"longest_flat\\\":30}\""},
+    {"AWholeSearch", "all-four.jsonl", "null"},
+    {"AMerge", "merged.jsonl", "null"},
+};
+
+class PageOfOldMatches : public testing::TestWithParam<OldMatches> {};
+
+TEST_P(PageOfOldMatches, ListsThemWithTheCriteriaOfTheirShardLine) {
+    const OldMatches& c = GetParam();
+    GameDir dir;
+    std::string found = readFile(std::string(OLDER) + "/" + c.file);
+    dir.write("found.jsonl", found);
+    Outcome outcome = worldtool(dir, {"page", "--matches", "found.jsonl"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(found))
+        if (line.rfind("{\"seed\":", 0) == 0)
+            lines.push_back(line);
+    std::string data = pageData(dir.read("world/world.html"));
+    EXPECT_NE(data.find("\"matches\":{\"lines\":[" + quotedLines(lines) + "],\"criteria\":" + c.criteria + "}"),
+              std::string::npos)
+        << data.substr(data.find("\"matches\""), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PageOfOldMatches, testing::ValuesIn(OLD_MATCHES),
+                         [](const testing::TestParamInfo<OldMatches>& info) { return info.param.name; });
+
 // A mistake, the files it needs and the error line that names it.
 struct PageFailure {
     const char* what;
@@ -229,7 +266,7 @@ const PageFailure PAGE_FAILURES[] = {
     // Lines made by hand: each match is held to its own seed's world, and to the search its
     // shard line names.
     {"AMatchWithFiguresNotItsSeeds", matchesFile([](const std::string&, const std::string&) {
-         return "{\"seed\":5,\"lakes\":9,\"trees\":0,\"ore\":11,\"longest_flat\":8}\n";
+         return "{\"seed\":5,\"lakes\":3,\"trees\":0,\"ore\":11,\"longest_flat\":8}\n";
      }),
      WITH_MATCHES,
      "page: found.jsonl:1: seed 5 is given figures that are not its world's (seed 5: lakes 0, trees 0, ore 11, longest "

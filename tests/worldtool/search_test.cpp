@@ -40,7 +40,7 @@ int searchInChild(const SearchPlan& plan, std::chrono::seconds deadline) {
 TEST(Search, EndsWhenItsFirstThreadsFinishBeforeTheLastHaveStarted) {
     // One block per thread, each searched in well under the time it takes to start them all.
     Criteria fourLakes;
-    fourLakes.lakes = 4;
+    fourLakes[Criterion::LAKES] = Span{4, 4};
     for (int threads : {64, 512}) {
         SearchPlan plan{0, threads * BLOCK_SEEDS - 1, fourLakes, threads, 0};
         EXPECT_EQ(searchInChild(plan, std::chrono::seconds(30)), 0) << threads << " threads";

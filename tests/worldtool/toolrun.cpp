@@ -59,7 +59,10 @@ std::string documentedShardLine(const ShardOfSearch& shard) {
         options += shard.criteria[i] + " " + shard.criteria[i + 1] + " ";
         std::string key = shard.criteria[i].substr(2); // "--min-ore" as "min_ore"
         std::replace(key.begin(), key.end(), '-', '_');
-        json += (i ? "," : "") + ("\"" + key + "\":") + shard.criteria[i + 1];
+        // Exactly N as a number, a range as its text.
+        const std::string& values = shard.criteria[i + 1];
+        bool number = values.find("..") == std::string::npos;
+        json += (i ? "," : "") + ("\"" + key + "\":") + (number ? values : "\"" + values + "\"");
     }
     std::string matches = n(static_cast<int64_t>(shard.matches));
     if (shard.json)

@@ -43,5 +43,7 @@ struct ShardOfSearch {
     size_t matches;
 };
 
-// The line that ends the shard's output, written here as docs/formats.md documents it.
+// The line that ends the shard's output, written here as docs/formats.md documents it: each
+// criterion in JSON by its option's name ("--min-ore" as "min_ore"), a plain N as a number, a
+// range as text.
 std::string documentedShardLine(const ShardOfSearch& shard);
