@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace qm;
+
 int main(int argc, char** argv) {
     failWritesPastTheSizeLimit();
     GameInit("CLIENT");

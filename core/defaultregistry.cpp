@@ -7,6 +7,8 @@
 // The registry sits in a union, whose destructor leaves it alone: it is never destroyed, so no
 // node is freed at exit while something may still use it. Made before any code runs, and so are
 // the names bound to its table and count.
+namespace qm {
+
 struct DefaultRegistry {
     union {
         Registry registry;
@@ -32,3 +34,5 @@ Node::Node(const std::string& name, int red, int green, int blue) : Node(default
 Node* Node::getNodeById(int id) { return defaultRegistry().byId(id); }
 
 Node* Node::getNodeByName(const std::string& name) { return defaultRegistry().byName(name); }
+
+}  // namespace qm

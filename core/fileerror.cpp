@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace qm {
+
 namespace {
 
 enum class Access { READ, WRITE };
@@ -60,3 +62,5 @@ std::string failure(Access access, const std::string& path, int error) {
 std::string readFailure(const std::string& path, int error) { return failure(Access::READ, path, error); }
 
 std::string writeFailure(const std::string& path, int error) { return failure(Access::WRITE, path, error); }
+
+}  // namespace qm

@@ -5,5 +5,9 @@
 
 #include <string>
 
+namespace qm {
+
 std::string readFailure(const std::string& path, int error);
 std::string writeFailure(const std::string& path, int error);
+
+}  // namespace qm

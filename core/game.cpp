@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
+namespace qm {
+
 namespace {
 
 // Ctrl-C (or Ctrl-\) during the mod script ends the program as the key would have: system() kept
@@ -47,3 +49,5 @@ void GameInit(const std::string& label) {
     registerNodes(defaultRegistry());
     log("Starting");
 }
+
+}  // namespace qm

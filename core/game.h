@@ -6,4 +6,8 @@
 #include <string>
 
 // Names the process, runs the mod script and fills the node registry.
+namespace qm {
+
 void GameInit(const std::string& label);
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace qm {
+
 void JsonWriter::put(char c) {
     if (text)
         *text += c;
@@ -108,3 +110,5 @@ JsonWriter& JsonWriter::null() {
     put("null", 4);
     return *this;
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 class JsonWriter {
 public:
     explicit JsonWriter(FILE* out) : stream(out) {}
@@ -40,3 +42,5 @@ private:
     std::vector<bool> empty; // per open container: whether anything is in it yet
     bool afterKey = false;
 };
+
+}  // namespace qm

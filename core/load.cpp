@@ -5,6 +5,8 @@
 #include "core/mapreader.h"
 #include "core/readfile.h"
 
+namespace qm {
+
 int loadMap(const Registry& registry, Map* map, const std::string& path) {
     return loadMap(registry, map, path, nullptr);
 }
@@ -20,3 +22,5 @@ int loadMap(const Registry& registry, Map* map, const std::string& path,
     reader.finish();
     return error;
 }
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace qm {
+
 class Map;
 class Registry;
 
@@ -19,3 +21,5 @@ int loadMap(const Registry& registry, Map* map, const std::string& path = MAP_PA
 // reads the very same bytes in the same pass.
 int loadMap(const Registry& registry, Map* map, const std::string& path,
             const std::function<void(const char* data, size_t size)>& alongside);
+
+}  // namespace qm

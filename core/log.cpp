@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace qm {
+
 std::string process;
 
 void log(const std::string& message, int level) {
@@ -17,3 +19,5 @@ void log(const std::string& message, int level) {
     line += "\x1b[0m\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
+
+}  // namespace qm

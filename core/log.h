@@ -4,6 +4,8 @@
 #include <string>
 
 // Log levels with a coloured prefix; any other level prints a plain line.
+namespace qm {
+
 constexpr int LOG_WARNING = 1;
 constexpr int LOG_ERROR = 2;
 constexpr int LOG_INFO = -1;
@@ -13,3 +15,5 @@ extern std::string process;
 
 // Writes one line to standard output: coloured level word, "[process]: ", message, attribute reset.
 void log(const std::string& message, int level = 0);
+
+}  // namespace qm

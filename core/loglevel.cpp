@@ -3,6 +3,8 @@
 
 #include "core/log.h"
 
+namespace qm {
+
 namespace {
 
 struct LevelLook {
@@ -30,3 +32,5 @@ const LevelLook& lookOf(int level) {
 
 const char* levelWord(int level) { return lookOf(level).word; }
 const char* levelColour(int level) { return lookOf(level).colour; }
+
+}  // namespace qm

@@ -3,6 +3,10 @@
 #pragma once
 
 // The word naming `level` ("WARNING", "ERROR", "INFO"); "" for any other level, a plain line.
+namespace qm {
+
 const char* levelWord(int level);
 // The terminal escape that colours a line of `level`; "" for a plain line.
 const char* levelColour(int level);
+
+}  // namespace qm

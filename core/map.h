@@ -2,6 +2,8 @@
 // row y top to bottom (deeper). Reads and writes outside the grid are ignored.
 #pragma once
 
+namespace qm {
+
 class Node;
 
 constexpr int MAP_SIZE = 50;
@@ -26,3 +28,5 @@ public:
 
     static bool inside(int x, int y) { return x >= 0 && x < MAP_SIZE && y >= 0 && y < MAP_SIZE; }
 };
+
+}  // namespace qm

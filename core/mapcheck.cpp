@@ -8,6 +8,8 @@
 #include "core/words.h"
 
 
+namespace qm {
+
 namespace {
 
 struct KindName {
@@ -189,3 +191,5 @@ std::vector<Deviation> checkMapText(const std::string& text, int registered) {
     checker.finish();
     return deviations;
 }
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 enum class DeviationKind {
     LINE_COUNT,         // not 50 lines
     TOKEN_COUNT,        // a line without 50 tokens
@@ -85,3 +87,5 @@ std::vector<Deviation> checkMapText(const std::string& text, int registered);
 // A token as it reads in a message: quoted, with control and other bytes escaped, cut to its
 // first QUOTED_MAX bytes with its real length given when it is longer.
 std::string quoteToken(const MapChecker::Token& token);
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include "core/map.h"
 
+namespace qm {
+
 namespace {
 
 // A character's digit value; above 9 for any character that is not a digit.
@@ -115,3 +117,5 @@ void loadMapText(const Registry& registry, Map* map, const char* text, long size
     reader.feed(text, size);
     reader.finish();
 }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include "core/node.h"
 
+namespace qm {
+
 class Map;
 
 // The reader keeps this many characters of a token and drops the rest of it.
@@ -49,3 +51,5 @@ private:
 // Fills the cells of `map` that the whole map text reaches with nodes of `registry`, as loadMap
 // (core/load.h) does from the file; cells it does not reach keep their content.
 void loadMapText(const Registry& registry, Map* map, const char* text, long size);
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+namespace qm {
+
 namespace {
 
 constexpr int TOKEN_MAX = 99;
@@ -63,3 +65,5 @@ void registerNodes(Registry& registry) {
     }
     std::fclose(file);
 }
+
+}  // namespace qm

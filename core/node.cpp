@@ -3,6 +3,8 @@
 
 #include "core/log.h"
 
+namespace qm {
+
 Node::Node(Registry& registry, const std::string& name, int red, int green, int blue)
     : red(static_cast<float>(red) / 255.0f),
       green(static_cast<float>(green) / 255.0f),
@@ -39,3 +41,5 @@ Node* Registry::byName(const std::string& name) const {
 }
 
 void Registry::warn(const std::string& message) const { sink(message, LOG_WARNING); }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace qm {
+
 constexpr int NODELIST_SIZE = 1000;
 
 class Registry;
@@ -84,3 +86,5 @@ Registry& defaultRegistry();
 // The default registry's table of nodes by id and its count of them.
 extern Node* (&nodelist)[NODELIST_SIZE];
 extern int& nextid;
+
+}  // namespace qm

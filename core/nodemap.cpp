@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+namespace qm {
+
 void Node::nmap() {
     log("Nodemap for " + name + ":", LOG_INFO);
     std::cout << "\tName: " << name << "\n"
@@ -13,3 +15,5 @@ void Node::nmap() {
               << "\tGreen: " << green << "\n"
               << "\tBlue: " << blue << "\n";
 }
+
+}  // namespace qm

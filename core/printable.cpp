@@ -1,6 +1,8 @@
 // Escaping byte by byte, with a check of UTF-8 sequences so that non-ASCII names stay readable.
 #include "core/printable.h"
 
+namespace qm {
+
 namespace {
 
 const char HEX_DIGITS[] = "0123456789abcdef";
@@ -85,3 +87,5 @@ std::string escaped(std::string_view bytes, char alsoEscaped) {
 std::string printable(std::string_view bytes) { return escaped(bytes, 0); }
 
 std::string quotedPrintable(std::string_view bytes) { return "\"" + escaped(bytes, '"') + "\""; }
+
+}  // namespace qm

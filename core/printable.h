@@ -10,8 +10,12 @@
 // DEL and, in UTF-8, the C1 range U+0080 to U+009F), every byte that is not part of a well-formed
 // UTF-8 character as \xNN, and the backslash doubled so that no escape is ambiguous. Printable
 // ASCII and well-formed UTF-8 characters stay as they are.
+namespace qm {
+
 std::string printable(std::string_view bytes);
 
 // The same in double quotes, with a double quote inside escaped as \": how a message quotes a
 // token or a word.
 std::string quotedPrintable(std::string_view bytes);
+
+}  // namespace qm

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace qm {
+
 int readFile(const std::string& path, const std::function<void(const char* data, size_t size)>& take) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -25,3 +27,5 @@ int readFile(const std::string& path, const std::function<void(const char* data,
     close(fd);
     return error;
 }
+
+}  // namespace qm

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 struct Place {
@@ -164,3 +166,5 @@ int replaceFile(const std::string& path, const std::string& content) {
         return error;
     return replacement.commit();
 }
+
+}  // namespace qm

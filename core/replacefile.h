@@ -9,6 +9,8 @@
 // flushes it to disk, commit renames it over the path. A temporary never committed is removed
 // when the replacement ends. For files that must change together, what stood can be kept
 // before the commit and put back after it.
+namespace qm {
+
 class Replacement {
 public:
     explicit Replacement(const std::string& path);
@@ -49,3 +51,5 @@ int replaceFile(const std::string& path, const std::string& content);
 
 // The directory a path's file lives in: "." for a bare name.
 std::string directoryOf(const std::string& path);
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 
 #include <charconv>
 
+namespace qm {
+
 std::string formatMap(const Map* map) {
     std::string text;
     text.reserve(MAP_SIZE * MAP_SIZE * 4 + MAP_SIZE);
@@ -26,3 +28,5 @@ std::string formatMap(const Map* map) {
 }
 
 int save(Map* map) { return replaceFile(MAP_PATH, formatMap(map)); }
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace qm {
+
 class Map;
 
 // The map file's text for `map`; a cell that holds no node is written as 0, the unknown node.
@@ -11,3 +13,5 @@ std::string formatMap(const Map* map);
 // Replaces "world/map" with the map as a whole. Returns 0, or the errno value of the failure;
 // the previous file is then left as it was.
 int save(Map* map);
+
+}  // namespace qm

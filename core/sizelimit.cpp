@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+namespace qm {
+
 namespace {
 
 void writePastTheLimit(int) {}
@@ -18,3 +20,5 @@ void failWritesPastTheSizeLimit() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGXFSZ, &action, nullptr);
 }
+
+}  // namespace qm

@@ -6,4 +6,8 @@
 // From here on a write past the limit fails with EFBIG ("File too large"), which the writer
 // reports as it reports any other failed write. The programs this process starts (the mod script)
 // keep the default. Every program calls it first in its main.
+namespace qm {
+
 void failWritesPastTheSizeLimit();
+
+}  // namespace qm

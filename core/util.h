@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 // server's draw source: the next value of libc's global rand, which it seeds from its clock.
+namespace qm {
+
 struct LibcDraws {
     int operator()() { return std::rand(); }
 };
@@ -16,3 +18,5 @@ int random(Draws& draws, int min, int max) {
         return min;
     return min + draws() % (max - min + 1);
 }
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace qm {
+
 WorldLock::~WorldLock() {
     if (fd >= 0)
         close(fd);
@@ -61,3 +63,5 @@ int WorldWrite::commit() {
     }
     return step(SEED_PATH, 0);
 }
+
+}  // namespace qm

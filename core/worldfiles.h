@@ -8,6 +8,8 @@
 #include "core/paths.h"
 #include "core/replacefile.h"
 
+namespace qm {
+
 class Map;
 
 // The advisory lock on "world/.lock" (created if missing, never through a symlink), held until
@@ -47,3 +49,5 @@ private:
     Replacement map{MAP_PATH};
     const char* failed = nullptr;
 };
+
+}  // namespace qm

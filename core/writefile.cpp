@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace qm {
+
 int writeAll(int fd, const std::string& content) {
     const char* data = content.data();
     size_t left = content.size();
@@ -30,3 +32,5 @@ int writeFile(const std::string& path, const std::string& content) {
         error = errno;
     return error;
 }
+
+}  // namespace qm

@@ -6,8 +6,12 @@
 
 // Writes all of `content` to the open descriptor, across short and interrupted writes. Returns 0,
 // or the errno value of the failure.
+namespace qm {
+
 int writeAll(int fd, const std::string& content);
 
 // Opens `path` for writing, following symlinks, creating a missing file and truncating a regular
 // one, as a shell's ">" does, and writes `content`. Returns 0, or the errno value of the failure.
 int writeFile(const std::string& path, const std::string& content);
+
+}  // namespace qm

@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr size_t NAME_MAX_BYTES = 99;
@@ -216,3 +218,5 @@ std::string worldCase(const std::string& input) {
     }
     return failure;
 }
+
+}  // namespace qm

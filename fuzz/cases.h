@@ -9,8 +9,12 @@
 // own, and returns "" when every property held, or one line saying which failed.
 
 // The input as the node list "tmp/nodelist", read by registerNodes.
+namespace qm {
+
 std::string nodeListCase(const std::string& input);
 // The input as the map file "world/map", read by loadMap under a registry of ten nodes.
 std::string mapCase(const std::string& input);
 // A node list, a NUL byte, then a map file: registered, loaded, and every cell drawn as the viewer does.
 std::string worldCase(const std::string& input);
+
+}  // namespace qm

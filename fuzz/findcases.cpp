@@ -26,6 +26,8 @@
 #include <vector>
 #include <zlib.h>
 
+namespace qm {
+
 namespace {
 
 const char* const CHECKPOINT = "search.checkpoint";
@@ -346,3 +348,5 @@ std::string pageMatchesCase(const std::string& input) {
     }
     return "";
 }
+
+}  // namespace qm

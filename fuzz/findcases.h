@@ -12,8 +12,12 @@
 
 // A checkpoint, a NUL byte, then its matches file, taken up for the search --lakes 2 --from 0
 // --to 2999 --shard 1/3.
+namespace qm {
+
 std::string checkpointCase(const std::string& input);
 // The output of one shard, read back as merge reads it.
 std::string shardFileCase(const std::string& input);
 // A matches file for the page's gallery, read as `page --matches` reads it.
 std::string pageMatchesCase(const std::string& input);
+
+}  // namespace qm

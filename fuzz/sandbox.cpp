@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 const char* const SANDBOX_DIRS[] = {"tmp", "world"};
@@ -68,3 +70,5 @@ void failInput(const std::string& what) {
     std::fflush(stdout);
     std::abort();
 }
+
+}  // namespace qm

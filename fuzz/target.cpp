@@ -6,10 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qm {
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterSandbox();
     return 0;
 }
+
+}  // namespace qm
+
+using namespace qm;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::string failure = FUZZ_CASE(std::string(reinterpret_cast<const char*>(data), size)); !failure.empty())

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace qm {
+
 struct EmbeddedFile {
     const unsigned char* data;
     size_t size;
@@ -17,3 +19,5 @@ constexpr const char* PAGE_DATA_MARKER = "<!--@data-->";
 // The WebAssembly module, gzip-compressed: the generator, the node registry, the map reader, the
 // survey and the seed search.
 extern const EmbeddedFile PAGE_GENERATOR;
+
+}  // namespace qm

@@ -51,4 +51,4 @@ endfunction()
 byte_array(${template} PAGE_TEMPLATE template_array)
 byte_array(${GENERATOR} PAGE_GENERATOR generator_array)
 file(WRITE ${OUTPUT} "// Generated at build time by page/embed.cmake from the files in page/; do not edit.\n"
-     "#include \"page/assets.h\"\n\n${template_array}\n${generator_array}")
+     "#include \"page/assets.h\"\n\nnamespace qm {\n\n${template_array}\n${generator_array}\n}  // namespace qm\n")

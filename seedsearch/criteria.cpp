@@ -7,6 +7,8 @@
 #include <charconv>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // The most ore cells the survey can see: every row from 10 under the steepest surface the profile
@@ -326,3 +328,5 @@ std::optional<Criteria> readCriteria(std::string_view text, bool json) {
         return std::nullopt;
     return criteria;
 }
+
+}  // namespace qm

@@ -16,6 +16,8 @@
 #include <string_view>
 
 // The values from `first` to `last`, both included: the values asked of a criterion, or columns.
+namespace qm {
+
 struct Span {
     int first, last;
 
@@ -155,3 +157,5 @@ std::string criteriaJson(const Criteria& criteria);
 // The criteria that `text` holds when it is exactly what criteriaJson (json) or criteriaOptions
 // writes for some criteria; nothing for any other text.
 std::optional<Criteria> readCriteria(std::string_view text, bool json);
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 #include <optional>
 
 // The hits, one draw in a hundred, are picked out eight flags at a time.
+namespace qm {
+
 void drawOre(DrawStream& draws, int count, OreHits& hits) {
     constexpr int GROUP = 8;
     hits.count = 0;
@@ -126,3 +128,5 @@ DrawnWorld worldOfSeed(int32_t seed) {
     DrawStream draws(seed);
     return drawWorld(draws, hits);
 }
+
+}  // namespace qm

@@ -14,6 +14,8 @@
 #include <cstdint>
 
 // The surface of column x never lies above row 20 - x, so the ore stage draws at most this often.
+namespace qm {
+
 constexpr int MAX_ORE_DRAWS = [] {
     int draws = 0;
     for (int x = 0; x < MAP_SIZE; x++)
@@ -175,3 +177,5 @@ DrawnWorld drawWorld(Draws& draws, OreHits& hits) {
 // The world of `seed` as server makes it, from the stream, its figures complete: in about a
 // microsecond, for checking a match line read back against its seed.
 DrawnWorld worldOfSeed(int32_t seed);
+
+}  // namespace qm

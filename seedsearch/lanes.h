@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace qm {
+
 constexpr int LANES = 8;
 
 // The seeding words of eight consecutive seeds, lane k holding seed first + k; or, where `listed`
@@ -83,3 +85,5 @@ void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 void oreLanes(OreLanes& lanes);
 // The `stages` asked for (at least one) of eight streams.
 void sieveLanes(SieveLanes& lanes, unsigned stages);
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+namespace qm {
+
 namespace {
 
 using Vec = __m256i;
@@ -40,3 +42,5 @@ unsigned nonzeroBytes(const uint8_t* at) {
 } // namespace
 
 #include "seedsearch/lanes_stages.inc"
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include <wasm_simd128.h>
 
+namespace qm {
+
 namespace {
 
 struct Vec {
@@ -56,3 +58,5 @@ unsigned nonzeroBytes(const uint8_t* at) {
 } // namespace
 
 #include "seedsearch/lanes_stages.inc"
+
+}  // namespace qm

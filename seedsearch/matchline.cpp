@@ -3,6 +3,8 @@
 
 #include "core/json.h"
 
+namespace qm {
+
 bool ListedMatch::operator==(const ListedMatch& other) const {
     if (seed != other.seed)
         return false;
@@ -63,3 +65,5 @@ std::string textLine(const ListedMatch& match) {
 } // namespace
 
 std::string matchLine(const ListedMatch& match, bool json) { return json ? jsonLine(match) : textLine(match); }
+
+}  // namespace qm

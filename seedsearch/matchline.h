@@ -10,6 +10,8 @@
 
 // A match as its line lists it: the seed and each figure listed (a value as a span of one, a lake
 // as its columns, a trunk as its column twice), nothing for a figure not listed.
+namespace qm {
+
 struct ListedMatch {
     int32_t seed;
     std::optional<Span> figures[CRITERION_COUNT];
@@ -31,3 +33,5 @@ std::string matchLine(const ListedMatch& match, bool json);
 inline std::string matchLine(const Match& match, const Criteria& criteria, bool json) {
     return matchLine(listedMatch(match, criteria), json);
 }
+
+}  // namespace qm

@@ -2,6 +2,8 @@
 #include "seedsearch/relief.h"
 
 // Without a branch on whether a column is level with the one before, a toss-up in every profile.
+namespace qm {
+
 void describeRelief(Relief& relief) {
     const int (&h)[MAP_SIZE] = relief.h;
     relief.lakeCount = relief.lakesSeen = 0;
@@ -48,3 +50,5 @@ int longestFlat(const int (&h)[MAP_SIZE], const Bedrock& bedrock) {
     }
     return longest;
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace qm {
+
 constexpr int PROFILE_DRAWS = MAP_SIZE;
 // Bedrock fills row 49 and may fill rows 48 and 47, so a surface in row 48 or lower is surveyed
 // where the bedrock draws say: in bedrock's top row when that lies higher.
@@ -88,3 +90,5 @@ void drawRelief(Draws& draws, Relief& relief) {
     smoothProfile(relief.h);
     describeRelief(relief);
 }
+
+}  // namespace qm

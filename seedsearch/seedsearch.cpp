@@ -16,6 +16,8 @@
 #define SEEDSEARCH_IN_LANES
 #endif
 
+namespace qm {
+
 namespace {
 
 // Where a surface reaches the bedrock's rows (a deep profile), the bedrock draws decide what the
@@ -659,3 +661,5 @@ void SeedSearch::decideQueue(const int* order, int queued) {
 }
 
 #endif
+
+}  // namespace qm

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace qm {
+
 struct ProfileLanes;
 
 enum class Lanes {
@@ -114,3 +116,5 @@ private:
     int64_t stoppedAt[CRITERION_COUNT] = {}; // seeds whose first criterion missed is each one
     std::unique_ptr<Scratch> scratch;
 };
+
+}  // namespace qm

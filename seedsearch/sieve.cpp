@@ -1,6 +1,8 @@
 // The sieve's tests, and its ore count from a stream.
 #include "seedsearch/sieve.h"
 
+namespace qm {
+
 Sieve::Sieve(const Criteria& criteria)
     : minOre(criteria[Criterion::ORE] ? criteria[Criterion::ORE]->first : 0), trees(criteria[Criterion::TREES]),
       treeIn(criteria[Criterion::TREE_IN].has_value()) {}
@@ -31,3 +33,5 @@ int countOre(DrawStream& draws, int count) {
     }
     return hits;
 }
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 #include "terrain/drawstream.h"
 
 // What the sieve tells of a seed.
+namespace qm {
+
 struct Sifted {
     static constexpr int NOT_TOLD = -1;
     bool mayMatch;
@@ -71,3 +73,5 @@ Sifted Sieve::sift(Draws& draws, const Relief& relief) const {
     }
     return sift(oreHits, treeCount, trees ? sureGrass(relief) : 0);
 }
+
+}  // namespace qm

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace qm {
+
 namespace {
 
 int failedWrite(const char* path, int error) {
@@ -23,6 +25,10 @@ int failedWrite(const char* path, int error) {
 int clockSeed() { return static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))); }
 
 } // namespace
+
+}  // namespace qm
+
+using namespace qm;
 
 int main() {
     failWritesPastTheSizeLimit();

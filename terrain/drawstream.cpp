@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 SeedWords::SeedWords(int32_t seed) : current(seed), multiple() {
     // The signed seed's residue: below zero, 2 (2^31 - 1) lifts it without changing it.
     int64_t signedSeed = seed;
@@ -68,3 +70,5 @@ void DrawStream::refill() {
         words[end + 2] = c;
     }
 }
+
+}  // namespace qm

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace qm {
+
 constexpr int STREAM_LAG = 31; // the words a stream's next word depends on
 constexpr int STREAM_TAP = 3;  // word i is word i - STREAM_TAP plus word i - STREAM_LAG
 constexpr int SEEDING_DISCARDS = 310;
@@ -116,3 +118,5 @@ void skipDraws(Draws& draws, int64_t count) {
 }
 
 inline void skipDraws(DrawStream& draws, int64_t count) { draws.skip(count); }
+
+}  // namespace qm

@@ -3,7 +3,11 @@
 
 #include "terrain/terrain.h"
 
+namespace qm {
+
 Mapgen::Mapgen(const Registry& registry, Map* map) {
     LibcDraws draws;
     generateTerrain(registry, map, draws);
 }
+
+}  // namespace qm

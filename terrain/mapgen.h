@@ -1,6 +1,8 @@
 // The world generator's one job: fill a map with the terrain that libc's rand dictates.
 #pragma once
 
+namespace qm {
+
 class Map;
 class Registry;
 
@@ -10,3 +12,5 @@ public:
     // seeded by the caller.
     Mapgen(const Registry& registry, Map* map);
 };
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include "core/node.h"
 
+namespace qm {
+
 std::string missingGeneratorNodes(const Registry& registry) {
     std::string missing;
     for (const char* name : GENERATED_NODES)
@@ -10,3 +12,5 @@ std::string missingGeneratorNodes(const Registry& registry) {
             missing += (missing.empty() ? "" : ", ") + std::string(name);
     return missing;
 }
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qm {
+
 class Registry;
 
 constexpr const char* AIR_NODE = "quillonmarsh:air";
@@ -23,3 +25,5 @@ constexpr const char* GENERATED_NODES[] = {AIR_NODE,     GRASS_NODE, DIRT_NODE, 
 // The names above that `registry` lacks, comma-separated (empty when it has them all), for a
 // refusal before generating: a world without them would warn at each use of each.
 std::string missingGeneratorNodes(const Registry& registry);
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include "terrain/rules.h"
 
 // Surface rows after the 50 profile draws; they may leave the grid (-29 to 74).
+namespace qm {
+
 template <class Draws>
 void drawProfile(Draws& draws, int (&h)[MAP_SIZE]) {
     h[0] = random(draws, FIRST_SURFACE_MIN, FIRST_SURFACE_MAX);
@@ -21,3 +23,5 @@ inline void smoothProfile(int (&h)[MAP_SIZE]) {
     for (int x = 1; x < MAP_SIZE - 1; x++)
         h[x] += (h[x] < h[x + 1] && h[x] < h[x - 1]) - (h[x] > h[x + 1] && h[x] > h[x - 1]);
 }
+
+}  // namespace qm

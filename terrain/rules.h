@@ -4,6 +4,8 @@
 
 #include "core/map.h"
 
+namespace qm {
+
 constexpr int FIRST_SURFACE_MIN = 20;        // column 0's surface row is random(20, 25)
 constexpr int FIRST_SURFACE_MAX = 25;
 constexpr int ORE_DEPTH = 10;                // ore draws start this many rows under the surface
@@ -14,3 +16,5 @@ constexpr int LAKE_DEPTH = 3;                // rows of water, from the run's su
 constexpr int SAND_REACH = 2;                // a lake's sand reaches this many columns past its run
 constexpr int TREE_COUNTS = 5;               // the tree count is a draw mod this: 0 to 4
 constexpr int TREE_SPACING = 3;              // trees stand at least this many columns apart
+
+}  // namespace qm

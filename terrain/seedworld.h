@@ -10,7 +10,11 @@
 
 // Fills every cell of `map` with the world that srand(seed) and then rand would make, in nodes
 // of `registry`.
+namespace qm {
+
 inline void generateSeedWorld(const Registry& registry, Map* map, int32_t seed) {
     DrawStream draws(seed);
     generateTerrain(registry, map, draws);
 }
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include "core/node.h"
 
+namespace qm {
+
 WorldSummary summarise(const Registry& registry, const Map& map) {
     WorldSummary out;
     out.counts.assign(registry.size(), 0);
@@ -65,3 +67,5 @@ void writeSummaryJson(const Registry& registry, const WorldSummary& summary, Jso
         json.beginObject().key("column").number(tree.column).key("ground").number(tree.ground).endObject();
     json.endArray();
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace qm {
+
 class Registry;
 
 struct WorldSummary {
@@ -25,3 +27,5 @@ WorldSummary summarise(const Registry& registry, const Map& map);
 // lowest row with its column, or null), "longest_flat" (length, start), "ore", "lakes" (left,
 // right, top, cells) and "trees" (column, ground).
 void writeSummaryJson(const Registry& registry, const WorldSummary& summary, JsonWriter& json);
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 bool isGround(const Node* cell, const SurveyNodes& nodes) {
@@ -135,3 +137,5 @@ void survey(const Map& map, const SurveyNodes& nodes, Survey& out) {
     surveyProfile(out);
     surveyLakes(map, nodes, wet, out);
 }
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qm {
+
 class Node;
 class Registry;
 
@@ -57,3 +59,5 @@ struct Survey {
 
 // Surveys `map`; `out` is reused so that searches allocate nothing per world.
 void survey(const Map& map, const SurveyNodes& nodes, Survey& out);
+
+}  // namespace qm

@@ -18,6 +18,8 @@
 // not change while a world is generated, so every use would find the same node. A missing name
 // still warns at every use and gives the unknown node, exactly as a lookup by name at that moment
 // would.
+namespace qm {
+
 class NamedNode {
 public:
     NamedNode(const Registry& registry, const char* name)
@@ -202,3 +204,5 @@ template <class Draws>
 void generateTerrain(const Registry& registry, Map* map, Draws& draws) {
     Terrain<Draws>(registry, map, draws).generate();
 }
+
+}  // namespace qm

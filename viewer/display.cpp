@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 constexpr const char* DISPLAY_OPTION = "-display";
@@ -33,3 +35,5 @@ std::string unreachableDisplay(int argc, char** argv) {
     XCloseDisplay(display);
     return "";
 }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include <GL/glut.h>
 
+namespace qm {
+
 Map* map = nullptr;
 
 namespace {
@@ -75,3 +77,5 @@ void Graphics::drawRectangle(int x, int y, int width, int height, float red, flo
     glVertex2i(x, y + height);
     glEnd();
 }
+
+}  // namespace qm

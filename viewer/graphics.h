@@ -2,6 +2,8 @@
 // its node's colour, column 0 at the left edge and row 0 at the top.
 #pragma once
 
+namespace qm {
+
 class Map;
 
 constexpr const char* WINDOW_TITLE = "Quillonmarsh";
@@ -21,3 +23,5 @@ public:
     static void reshape(int width, int height);
     static void drawRectangle(int x, int y, int width, int height, float red, float green, float blue);
 };
+
+}  // namespace qm

@@ -1,6 +1,8 @@
 // Base64: each 3 bytes as 4 characters of 6 bits, the last group padded with "=".
 #include "worldtool/base64.h"
 
+namespace qm {
+
 namespace {
 
 const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -24,3 +26,5 @@ std::string base64(const std::string& bytes) {
     }
     return text;
 }
+
+}  // namespace qm

@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace qm {
+
 std::string base64(const std::string& bytes);
+
+}  // namespace qm

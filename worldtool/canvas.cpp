@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <png.h>
 
+namespace qm {
+
 Canvas::Canvas(int width, int height)
     : w(width), h(height), pixels(static_cast<size_t>(width) * height * 3, 0) {}
 
@@ -91,3 +93,5 @@ bool encodePng(const Canvas& canvas, std::string& png, std::string& error) {
     png_destroy_write_struct(&writer, &info);
     return true;
 }
+
+}  // namespace qm

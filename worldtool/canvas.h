@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 struct Rgb {
     uint8_t red, green, blue;
     bool operator==(const Rgb& other) const {
@@ -36,3 +38,5 @@ private:
 // Encodes the canvas as an 8-bit RGB PNG with libpng's default compression and filtering.
 // Returns false, with libpng's reason in `error`, when libpng fails.
 bool encodePng(const Canvas& canvas, std::string& png, std::string& error);
+
+}  // namespace qm

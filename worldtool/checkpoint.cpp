@@ -6,6 +6,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+namespace qm {
+
 namespace {
 
 const std::string_view HEADER_BEFORE = "worldtool find checkpoint 1";
@@ -120,3 +122,5 @@ std::optional<CheckpointHead> readCheckpointHead(std::string_view text) {
         return std::nullopt;
     return CheckpointHead{2, read, lines.read()};
 }
+
+}  // namespace qm

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qm {
+
 struct Checkpoint {
     std::string search; // the search's command line, in find's own words; only that search may resume
     int64_t next;       // every seed of the search before this one has been searched
@@ -51,3 +53,5 @@ constexpr size_t MAX_CHECKPOINT_HEAD = 4096;
 // The head of a checkpoint file from its first bytes (at most MAX_CHECKPOINT_HEAD of them are
 // looked at), when they have the checkpoint's form; nothing for any other text.
 std::optional<CheckpointHead> readCheckpointHead(std::string_view text);
+
+}  // namespace qm

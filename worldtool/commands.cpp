@@ -15,6 +15,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace qm {
+
 namespace {
 
 const char* const STANDARD_OUTPUT_NAMES[] = {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
@@ -107,3 +109,5 @@ std::string withExitStatuses(const char* help, const std::vector<ExitStatus>& st
 }
 
 std::string outputName(const std::string& path) { return namesStandardOutput(path) ? RESULTS_STREAM : path; }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 class Map;
 class Registry;
 
@@ -68,3 +70,5 @@ bool namesStandardOutput(const std::string& path);
 
 // How a log line names where writeOutput wrote.
 std::string outputName(const std::string& path);
+
+}  // namespace qm

@@ -5,6 +5,8 @@
 #include "core/printable.h"
 #include "worldtool/options.h"
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "diff";
@@ -50,3 +52,5 @@ int diffCommand(int argc, char** argv, FILE* out) {
     std::fprintf(out, differing == 1 ? "%d cell differs\n" : "%d cells differ\n", differing);
     return differing ? STATUS_DIFFERENT : STATUS_OK;
 }
+
+}  // namespace qm

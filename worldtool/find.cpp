@@ -42,6 +42,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "find";
@@ -794,3 +796,5 @@ int findCommand(int argc, char** argv, FILE* out) {
     }
     return STATUS_RETRY;
 }
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include "core/words.h"
 
+namespace qm {
+
 std::vector<std::string> funnelLines(const Criteria& criteria, const Funnel& funnel) {
     Criterion order[CRITERION_COUNT];
     criteria.decisionOrder(order);
@@ -44,3 +46,5 @@ std::optional<Funnel> funnelOf(const Criteria& criteria, const std::vector<int64
     }
     return funnel;
 }
+
+}  // namespace qm

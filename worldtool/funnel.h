@@ -15,6 +15,8 @@
 //   Funnel of the 10000 seeds searched, in the order the search decides the criteria:
 //     --lakes 2..4: 10000 seeds reached it, 2187 let through
 //     --trees 4: 2187 seeds reached it, 431 let through
+namespace qm {
+
 std::vector<std::string> funnelLines(const Criteria& criteria, const Funnel& funnel);
 
 // The funnel's numbers: the seeds searched, then the count that met each criterion asked.
@@ -24,3 +26,5 @@ std::vector<int64_t> funnelNumbers(const Criteria& criteria, const Funnel& funne
 // it, the last `matches`; else nothing.
 std::optional<Funnel> funnelOf(const Criteria& criteria, const std::vector<int64_t>& numbers, int64_t searched,
                                int64_t matches);
+
+}  // namespace qm

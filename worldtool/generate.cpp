@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "generate";
@@ -87,3 +89,5 @@ int generateCommand(int argc, char** argv, FILE* out) {
         (output.empty() ? std::string(MAP_PATH) : printable(outputName(output))));
     return STATUS_OK;
 }
+
+}  // namespace qm

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "info";
@@ -158,3 +160,5 @@ int infoCommand(int argc, char** argv, FILE* out) {
     return json ? check(registry, path, JsonReport(out, registry, path))
                 : check(registry, path, TextReport(out, registry, path));
 }
+
+}  // namespace qm

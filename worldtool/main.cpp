@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 struct Subcommand {
@@ -62,6 +64,10 @@ FILE* takeStandardOutput() {
 }
 
 } // namespace
+
+}  // namespace qm
+
+using namespace qm;
 
 int main(int argc, char** argv) {
     failWritesPastTheSizeLimit();

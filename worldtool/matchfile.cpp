@@ -14,6 +14,8 @@
 #include <vector>
 #include <zlib.h>
 
+namespace qm {
+
 namespace {
 
 // Large enough that a write costs little beside the lines it carries.
@@ -147,3 +149,5 @@ int MatchFile::renameTo(const std::string& other) {
     temporary = false;
     return 0;
 }
+
+}  // namespace qm

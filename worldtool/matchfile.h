@@ -16,6 +16,8 @@
 
 // What a matches file holds from its start: that many lines (its match lines, and the line that
 // ends the output once that is written), in that many bytes, with that CRC-32.
+namespace qm {
+
 struct Kept {
     int64_t count = 0;
     int64_t bytes = 0;
@@ -92,3 +94,5 @@ private:
     int failure = 0;
     bool temporary = false;
 };
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <climits>
 
+namespace qm {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -203,3 +205,5 @@ std::optional<std::vector<int64_t>> numbersIn(std::string_view line) {
     }
     return numbers;
 }
+
+}  // namespace qm

@@ -18,6 +18,8 @@
 // The match a line (without its line feed) holds when it is exactly a line that matchLine writes
 // in that form, for a search of any criteria, of figures that a world can have (each within its
 // row's reach, a lake's columns in order); nothing for any other line.
+namespace qm {
+
 std::optional<ListedMatch> readMatchLine(std::string_view line, bool json);
 
 // The criteria a line lists the figures of, each asked for exactly what the line gives, for a
@@ -63,3 +65,5 @@ std::optional<int64_t> countMatchLines(std::string_view lines, MatchLines& check
 // reading back lines this program wrote: the caller writes the line again from them and
 // compares, so only exactly such lines are taken. Nothing when a number does not fit.
 std::optional<std::vector<int64_t>> numbersIn(std::string_view line);
+
+}  // namespace qm

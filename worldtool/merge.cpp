@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "merge";
@@ -210,3 +212,5 @@ int mergeCommand(int argc, char** argv, FILE* out) {
             log(line);
     return STATUS_OK;
 }
+
+}  // namespace qm

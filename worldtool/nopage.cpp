@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 const char* const HELP = "usage: worldtool page [-o FILE.html] [--matches FILE.jsonl] [MAP ...]\n"
@@ -30,3 +32,5 @@ int pageCommand(int argc, char** argv, FILE* out) {
     log(NO_PAGE, LOG_ERROR);
     return STATUS_FAILED;
 }
+
+}  // namespace qm

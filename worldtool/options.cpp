@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 const Option* findOption(const std::vector<Option>& options, const std::string& word) {
@@ -121,3 +123,5 @@ std::optional<int> stopStatus(Parsed parsed, const char* help, FILE* out) {
     }
     return std::nullopt;
 }
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 struct Option {
     const char* name;   // "--scale"
     const char* letter; // "-o", or nullptr
@@ -41,3 +43,5 @@ Option outputOption(const std::string& command, std::string& target);
 // An option taking a whole number from `min` to `max`, stored in `target`.
 std::function<bool(const char*)> wholeNumber(const std::string& command, const char* option, long long min,
                                              long long max, long long& target);
+
+}  // namespace qm

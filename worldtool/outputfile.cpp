@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 // The temporary a replaced file goes through: the name the core gives its own, ".NAME.PID.tmp"
@@ -113,3 +115,5 @@ int placeResults(MatchFile& matches, const std::string& path, bool renamed, FILE
         error = errno;
     return error;
 }
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 // Whether results can be put at `path` once a search is done: standard output always; a file
 // written through when it can be opened for writing; a replaced file when its directory takes a
 // new file. Returns 0, or the errno value that tells why not (EISDIR for a directory).
+namespace qm {
+
 int checkOutput(const std::string& path);
 
 // Whether `path` names a regular file to replace (or a new one), not standard output nor a file
@@ -24,3 +26,5 @@ bool replacesOutput(const std::string& path);
 // beside the path; else hard-linked, or where that cannot be (another file system) copied, into a
 // temporary beside the path that is renamed into place. Returns 0, or the errno value of the failure.
 int placeResults(MatchFile& matches, const std::string& path, bool renamed, FILE* out);
+
+}  // namespace qm

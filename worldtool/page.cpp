@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "page";
@@ -144,3 +146,5 @@ int pageCommand(int argc, char** argv, FILE* out) {
         std::to_string(maps.size()) + (maps.size() == 1 ? " map" : " maps") + listed);
     return STATUS_OK;
 }
+
+}  // namespace qm

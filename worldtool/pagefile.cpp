@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 std::string colourCode(const Node* node) {
@@ -99,3 +101,5 @@ std::string pageFile(const Registry& registry, const std::vector<PageMap>& maps,
     page.replace(page.find(PAGE_DATA_MARKER), std::strlen(PAGE_DATA_MARKER), scriptSafe(data));
     return page;
 }
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 class Registry;
 
 struct PageMap {
@@ -34,3 +36,5 @@ std::string pageFile(const Registry& registry, const std::vector<PageMap>& maps,
 // JSON text made safe inside an HTML script element: every "<" written as \u003c, so that no
 // string in it can end the element early or open a comment.
 std::string scriptSafe(const std::string& json);
+
+}  // namespace qm

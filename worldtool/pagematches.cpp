@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 struct Line {
@@ -89,3 +91,5 @@ bool readPageMatches(const std::string& path, PageMatches& matches, std::string&
             matches.lines.emplace_back(line.text);
     return true;
 }
+
+}  // namespace qm

@@ -11,8 +11,12 @@
 #include <string>
 
 // More matches than a gallery can show, and than a page should carry (about 70 bytes each).
+namespace qm {
+
 constexpr size_t MAX_PAGE_MATCHES = 100000;
 
 // Reads the matches file at `path` into `matches`. Returns whether it holds what it must, else
 // sets `problem` to one line naming the file and, where one is wrong, the line ("FILE:LINE: why").
 bool readPageMatches(const std::string& path, PageMatches& matches, std::string& problem);
+
+}  // namespace qm

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // The world page's legend (page/style.css): its text and muted colours, and its measures in
@@ -130,3 +132,5 @@ Canvas drawWorld(const Registry& registry, const Map& map, int scale, const Text
         drawLegend(canvas, side + m.margin, m, *legendFont, entries);
     return canvas;
 }
+
+}  // namespace qm

@@ -5,6 +5,8 @@
 
 #include "worldtool/canvas.h"
 
+namespace qm {
+
 class Map;
 class Node;
 class Registry;
@@ -29,3 +31,5 @@ Rgb nodeColour(const Node* node);
 // the map then keeping its place at the left. A name with a character that no installed font
 // has a glyph for (it shows as a box) gets one WARNING line.
 Canvas drawWorld(const Registry& registry, const Map& map, int scale, const TextFont* legendFont);
+
+}  // namespace qm

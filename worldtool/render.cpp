@@ -11,6 +11,8 @@
 #include "worldtool/picture.h"
 #include "worldtool/text.h"
 
+namespace qm {
+
 namespace {
 
 const char* const COMMAND = "render";
@@ -79,3 +81,5 @@ int renderCommand(int argc, char** argv, FILE* out) {
         std::to_string(canvas.width()) + " x " + std::to_string(canvas.height()) + " pixels");
     return STATUS_OK;
 }
+
+}  // namespace qm

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Longer than any line find writes: a longer one is no line of find's, and is not read on.
@@ -223,3 +225,5 @@ Resumed resume(const SavedSearch& search, const std::string& path, MatchFile& ma
     close(fd);
     return resumed;
 }
+
+}  // namespace qm

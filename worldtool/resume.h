@@ -17,6 +17,8 @@
 #include <vector>
 
 // The search a checkpoint must belong to: the search of this run.
+namespace qm {
+
 struct SavedSearch {
     std::string words; // the search in find's own words, as the checkpoint's search line gives it
     bool json;
@@ -51,3 +53,5 @@ struct Resumed {
 // Reads the checkpoint at `path` for `search`; `matches` is its matches file (matchesFileOf the
 // path), open and locked. A checkpoint of version 1 has its match lines written into `matches`.
 Resumed resume(const SavedSearch& search, const std::string& path, MatchFile& matches);
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 bool identity(const NamedFile& file, struct stat& about) {
@@ -70,3 +72,5 @@ std::optional<std::string> sharedFile(const std::vector<NamedFile>& written, con
     }
     return std::nullopt;
 }
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <vector>
 
 // A file a command works on, as its command line names it.
+namespace qm {
+
 struct NamedFile {
     std::string what; // how a message names it: "-o r.txt", "standard output"
     std::string path; // "" when `fd` names it instead
@@ -22,3 +24,5 @@ bool sameFile(const NamedFile& a, const NamedFile& b);
 // The message that refuses the first file of `written` that is another of `written` or one of
 // `read` ("-o r.txt and --checkpoint d/../r.txt name the same file"), or nothing when all are apart.
 std::optional<std::string> sharedFile(const std::vector<NamedFile>& written, const std::vector<NamedFile>& read);
+
+}  // namespace qm

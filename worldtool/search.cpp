@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Small enough that a stop takes effect within milliseconds, large enough to keep threads apart.
@@ -202,3 +204,5 @@ SearchOutcome search(const SearchPlan& plan, const std::function<void(const Matc
                      const std::function<bool(int64_t)>& tick, std::chrono::milliseconds interval) {
     return Search(plan, emit).run(tick, interval);
 }
+
+}  // namespace qm

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace qm {
+
 struct SearchPlan {
     int64_t from, to; // seeds, both included, within the signed 32-bit range
     Criteria criteria;
@@ -42,3 +44,5 @@ struct SearchOutcome {
 // every thread begun has ended; the matches handed on before are then all the search found.
 SearchOutcome search(const SearchPlan& plan, const std::function<void(const Match&)>& emit,
                      const std::function<bool(int64_t searched)>& tick, std::chrono::milliseconds interval);
+
+}  // namespace qm

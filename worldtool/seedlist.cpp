@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 // Longer than any line find or merge writes: a longer one is none of theirs, nor a seed.
@@ -90,3 +92,5 @@ ListedSeeds listedSeeds(const std::vector<int32_t>& seeds) {
     }
     return {static_cast<int64_t>(seeds.size()), crc};
 }
+
+}  // namespace qm

@@ -10,6 +10,8 @@
 #include <vector>
 
 // How find names standard input as a --seeds file.
+namespace qm {
+
 constexpr const char* SEEDS_FROM_STANDARD_INPUT = "-";
 
 // Reads the seeds listed in `path` ("-" for standard input) into `seeds`, rising. Returns 0 when
@@ -20,3 +22,5 @@ int readSeedList(const std::string& path, std::vector<int32_t>& seeds, std::stri
 
 // What tells the list apart from another: its count and the CRC-32 of its seeds' decimal lines.
 ListedSeeds listedSeeds(const std::vector<int32_t>& seeds);
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace qm {
+
 namespace {
 
 // A plain decimal number, all of `text`, at most `max`.
@@ -35,3 +37,5 @@ std::optional<Shard> parseShard(std::string_view text) {
         return std::nullopt;
     return Shard{*index, *count};
 }
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <string_view>
 
 // Seeds from `first` to `last`, both included.
+namespace qm {
+
 struct SeedRange {
     int64_t first, last;
 
@@ -29,3 +31,5 @@ SeedRange shardSeeds(SeedRange range, Shard shard);
 
 // "I/N" as a command line writes it: plain decimal numbers, 1 <= N <= MAX_SHARDS, 0 <= I < N.
 std::optional<Shard> parseShard(std::string_view text);
+
+}  // namespace qm

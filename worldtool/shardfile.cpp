@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace qm {
+
 std::optional<ShardFile> readShardFile(const std::string& path, std::string& problem) {
     std::string content;
     if (int error = readFile(path, [&](const char* data, size_t size) { content.append(data, size); })) {
@@ -38,3 +40,5 @@ std::optional<ShardFile> readShardFile(const std::string& path, std::string& pro
     content.resize(lastStart);
     return ShardFile{path, *shard, std::move(content)};
 }
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace qm {
+
 struct ShardFile {
     std::string path;
     ShardLine shard;
@@ -17,3 +19,5 @@ struct ShardFile {
 // Reads the shard output at `path`. Returns it when it is whole and true, or nothing with
 // `problem` set to one line that names the file (and the line, where one is wrong).
 std::optional<ShardFile> readShardFile(const std::string& path, std::string& problem);
+
+}  // namespace qm

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 const std::string TEXT_START = "# find ";
@@ -175,3 +177,5 @@ std::optional<ShardLine> readShardLine(std::string_view line) {
         return std::nullopt;
     return read;
 }
+
+}  // namespace qm

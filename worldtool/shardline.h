@@ -26,6 +26,8 @@
 
 // The seeds that a search of earlier results (find --seeds) lists: how many, and the CRC-32 of
 // their decimal lines in seed order, which tells one list from another.
+namespace qm {
+
 struct ListedSeeds {
     int64_t count;
     uint32_t crc;
@@ -58,3 +60,5 @@ std::string formatShardLine(const ShardLine& line);
 // for a valid cut (no shard empty), criteria that find takes and a funnel that adds up; nothing
 // for any other line.
 std::optional<ShardLine> readShardLine(std::string_view line);
+
+}  // namespace qm

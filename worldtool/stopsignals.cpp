@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+namespace qm {
+
 namespace {
 
 const int SIGNALS[] = {SIGINT, SIGTERM};
@@ -34,3 +36,5 @@ StopSignals::~StopSignals() {
 }
 
 int StopSignals::received() { return noted; }
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 // second of either ends the process at once, as if no handler were there.
 #pragma once
 
+namespace qm {
+
 class StopSignals {
 public:
     StopSignals();  // from here on the signals are noted
@@ -16,3 +18,5 @@ public:
 
 // The exit status a shell gives a process ended by `signal`: 130 for SIGINT, 143 for SIGTERM.
 constexpr int statusAfter(int signal) { return 128 + signal; }
+
+}  // namespace qm

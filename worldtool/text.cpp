@@ -13,6 +13,8 @@
 #include <new>
 #include <pango/pangocairo.h>
 
+namespace qm {
+
 namespace {
 
 // Kept in every line's mask around its ink, where antialiasing may reach past the extents.
@@ -112,3 +114,5 @@ void TextLine::draw(Canvas& canvas, int left, int baseline, Rgb colour, Box clip
                  cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), colour);
     cairo_surface_destroy(surface);
 }
+
+}  // namespace qm

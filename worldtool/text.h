@@ -13,6 +13,8 @@ struct _PangoFontMap;
 struct _PangoLayout;
 
 // Frees one of pango's objects.
+namespace qm {
+
 struct PangoUnref {
     void operator()(void* object) const;
     void operator()(_PangoFontDescription* description) const;
@@ -68,3 +70,5 @@ private:
     Box ink = {0, 0, 0, 0};  // relative to the layout's top left
     int unknownGlyphs = 0;
 };
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qm {
+
 namespace {
 
 constexpr uint32_t REPLACEMENT = 0xFFFD;
@@ -85,3 +87,5 @@ std::string drawableUtf8(const std::string& bytes) {
     }
     return text;
 }
+
+}  // namespace qm

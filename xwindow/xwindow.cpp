@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace qm {
+
 namespace {
 
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(2);
@@ -209,3 +211,5 @@ void XSession::close(Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 
 // Xlib's own header stays out of the tests: its macros (NO_WINDOW, Bool, Status...) clash with others.
 struct _XDisplay;
+namespace qm {
+
 using WindowId = unsigned long; // an X window id
 constexpr WindowId NO_WINDOW = 0;
 
@@ -70,3 +72,5 @@ private:
 
     _XDisplay* display;
 };
+
+}  // namespace qm

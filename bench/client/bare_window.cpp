@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace qm {
+
 namespace {
 
 void paint() {
@@ -13,6 +15,10 @@ void paint() {
 }
 
 } // namespace
+
+}  // namespace qm
+
+using namespace qm;
 
 int main(int argc, char** argv) {
     (void)std::system("lua builtin/init.lua");

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 constexpr const char* TITLE = "Quillonmarsh";
@@ -33,6 +35,10 @@ pid_t start(char** argv) {
 }
 
 } // namespace
+
+}  // namespace qm
+
+using namespace qm;
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -13,7 +13,13 @@
 #include <cstdlib>
 #include <vector>
 
+namespace qm {
+
 extern "C" int generateSeed(int32_t seed);
+
+}  // namespace qm
+
+using namespace qm;
 
 int main(int argc, char** argv) {
     if (argc != 4) {

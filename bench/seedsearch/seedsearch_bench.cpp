@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int FLOOR_DRAWS = 955;
@@ -187,3 +189,5 @@ BENCHMARK_CAPTURE(listAgainstRange, lakes_4_every_100, "--lakes 4", 100)->Iterat
 BENCHMARK_CAPTURE(listAgainstRange, trees_4_every_8, "--trees 4", 8)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
+
+}  // namespace qm

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 // A game directory in /tmp whose map holds two-digit ids only, every one a node of its registry.
@@ -89,3 +91,5 @@ void loadAgainstPlainRead(benchmark::State& state) {
 BENCHMARK(loadAgainstPlainRead)->Name("load_map_vs_plain_read")->UseManualTime();
 
 } // namespace
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,3 +52,5 @@ const Registry& shippedRegistry() {
     }();
     return *registry;
 }
+
+}  // namespace qm

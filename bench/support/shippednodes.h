@@ -2,6 +2,8 @@
 // test framework.
 #pragma once
 
+namespace qm {
+
 class Registry;
 
 // Registers in `registry`, empty, the unknown node and then the nodes of the node list that the
@@ -11,3 +13,5 @@ void registerShippedNodes(Registry& registry);
 
 // A registry so filled, its warnings on the console log: made on the first call, the same after.
 const Registry& shippedRegistry();
+
+}  // namespace qm

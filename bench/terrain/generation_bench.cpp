@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int SEEDS = 64; // worlds of every kind: with and without lakes, trees, deep ore
@@ -118,3 +120,5 @@ void ownStreamAgainstLibcRand(benchmark::State& state) {
 BENCHMARK(ownStreamAgainstLibcRand)->Name("seed_world_vs_libc_rand")->UseManualTime();
 
 } // namespace
+
+}  // namespace qm

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // A criterion no world meets, so that the search's output costs nothing.
@@ -187,3 +189,5 @@ void BM_Targets(benchmark::State& state) {
 BENCHMARK(BM_Targets)->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include "page/wasm/log.h"
 
+namespace qm {
+
 namespace {
 
 std::string input;
@@ -53,3 +55,5 @@ PAGE_EXPORT const char* outputText() { return output.data(); }
 
 // Where the arrays carried beside the last answer start.
 PAGE_EXPORT const int32_t* outputBinary() { return binary.data(); }
+
+}  // namespace qm

@@ -17,6 +17,8 @@
 #define PAGE_EXPORT extern "C"
 
 // The bytes the script wrote through inputBuffer for the call under way.
+namespace qm {
+
 const std::string& pageInput();
 
 // Answers the call under way with the object of the members that `write` adds to it, followed by
@@ -31,3 +33,5 @@ int refuse(const std::string& reason);
 // carried beside the JSON: it reads {"int32s": [OFFSET, COUNT]}, the values being the COUNT 32-bit
 // integers from OFFSET bytes past outputBinary().
 void int32s(JsonWriter& json, const char* key, const std::vector<int32_t>& values);
+
+}  // namespace qm

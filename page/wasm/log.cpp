@@ -3,6 +3,8 @@
 
 #include "core/loglevel.h"
 
+namespace qm {
+
 namespace {
 
 std::vector<std::string> kept;
@@ -19,3 +21,5 @@ std::vector<std::string> takeLoggedLines() {
     lines.swap(kept);
     return lines;
 }
+
+}  // namespace qm

@@ -6,8 +6,12 @@
 #include <vector>
 
 // Keeps one line of `level`, as core/log's log() would write it: the sink of the module's registry.
+namespace qm {
+
 void keepLogLine(const std::string& message, int level);
 
 // The lines kept since the last call of this, each as the console would show it without its
 // colour and label ("WARNING: Node x not found"); forgets them.
 std::vector<std::string> takeLoggedLines();
+
+}  // namespace qm

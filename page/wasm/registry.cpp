@@ -9,6 +9,8 @@
 #include "core/node.h"
 #include "terrain/nodenames.h"
 
+namespace qm {
+
 namespace {
 
 Registry registry(keepLogLine);
@@ -36,3 +38,5 @@ PAGE_EXPORT int missingNodes() {
         json.endArray();
     });
 }
+
+}  // namespace qm

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Seeds searched at a time while counting, so that the matches held stay few whatever the block.
@@ -164,3 +166,5 @@ PAGE_EXPORT int describeCriteria() {
         json.endArray();
     });
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int32_t LAKE_BITS = 0xffff;
@@ -44,3 +46,5 @@ void writeSurvey(const Registry& registry, const Map& map, JsonWriter& json) {
     json.endObject();
     writeMarks(registry, map, summary.world, json);
 }
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 #include "core/json.h"
 #include "core/map.h"
 
+namespace qm {
+
 class Registry;
 
 // Adds to the open object, for `map` in nodes of `registry`, the members "figures", the members
@@ -13,3 +15,5 @@ class Registry;
 // (its index in the figures' lakes, plus one; 0 for none) in the low 16 bits, then a bit for a
 // trunk (1 << 16), ore (1 << 17) and the column's surface (1 << 18).
 void writeSurvey(const Registry& registry, const Map& map, JsonWriter& json);
+
+}  // namespace qm

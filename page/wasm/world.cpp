@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // The world's answer: "cells", its node ids column-major like the map (cell (x, y) at
@@ -63,3 +65,5 @@ PAGE_EXPORT int readMap() {
     loadMapText(registry, world.get(), text.data(), static_cast<long>(text.size()));
     return answerWorld(registry, *world, checkMapText(text, registry.size()));
 }
+
+}  // namespace qm

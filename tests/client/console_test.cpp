@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace qm {
+
 namespace {
 
 std::string plainMap() {
@@ -149,3 +151,5 @@ INSTANTIATE_TEST_SUITE_P(Client, ClientWithoutMap, testing::ValuesIn(MISSING_MAP
                          [](const testing::TestParamInfo<MissingMap>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 constexpr int REPORTED_PIXELS = 8;
@@ -48,3 +50,5 @@ std::string differences(const Image& actual, const Image& expected) {
                     << hex(actual.at(x, y)) << ", expected " << hex(expected.at(x, y));
     return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
 }
+
+}  // namespace qm

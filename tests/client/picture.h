@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 constexpr int CELLS = 50; // columns and rows of a map
 constexpr int CELL = 15;  // a cell's side in pixels, whatever the window's size
 constexpr int GRID = CELLS * CELL;
@@ -29,3 +31,5 @@ std::string differences(const Image& actual, const Image& expected);
 
 // "#RRGGBB", for messages.
 std::string hex(uint32_t colour);
+
+}  // namespace qm

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+namespace qm {
+
 namespace {
 
 struct Size {
@@ -111,3 +113,5 @@ INSTANTIATE_TEST_SUITE_P(Client, ResizedBeforeItsFirstPaint, testing::ValuesIn(E
                          });
 
 } // namespace
+
+}  // namespace qm

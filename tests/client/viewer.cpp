@@ -8,6 +8,8 @@
 #include <sstream>
 #include <sys/syscall.h>
 
+namespace qm {
+
 const std::string FIXTURE_NODES = "fixture:orange #FF8000\n"
                                   "fixture:mint #00FF80\n"
                                   "fixture:violet #8000FF\n"
@@ -144,3 +146,5 @@ Outcome ViewerTest::expectCleanClose(WindowId window) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     return outcome;
 }
+
+}  // namespace qm

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 constexpr const char* WINDOW_TITLE = "Quillonmarsh";
 constexpr int WINDOW_SIDE = 750;
 const XSession::Timeout WINDOW_TIMEOUT{20000};
@@ -85,3 +87,5 @@ protected:
     // Waits for the window to show `expected`; fails the test, saying where it differs, if it never does.
     void expectPicture(WindowId window, const Image& expected, const std::string& when);
 };
+
+}  // namespace qm

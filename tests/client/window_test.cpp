@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 std::string idToken(int id) { return std::to_string(id); }
@@ -138,3 +140,5 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedMapTest, ::testing::ValuesIn(damagedMaps(
                          [](const ::testing::TestParamInfo<DamagedMap>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

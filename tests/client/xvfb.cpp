@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 constexpr const char* XVFB = "Xvfb";
@@ -66,3 +68,5 @@ Xvfb::~Xvfb() {
     server->kill(SIGTERM);
     server->wait(STOP_TIMEOUT_SECONDS);
 }
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace qm {
+
 class Xvfb {
 public:
     // Starts Xvfb and waits until it accepts clients; throws std::runtime_error saying what failed.
@@ -22,3 +24,5 @@ private:
     std::unique_ptr<Process> server;
     std::string name;
 };
+
+}  // namespace qm

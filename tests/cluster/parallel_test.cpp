@@ -13,6 +13,8 @@
 #include <csignal>
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 constexpr int SHARDS = 16;
@@ -48,12 +50,12 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     twoLakes[Criterion::LAKES] = Span{2, 2};
     std::string last = std::to_string(SHARDS * seedsInSeconds(twoLakes, SHARD_SECONDS) - 1);
     std::string recipe = docRecipe("## GNU parallel", 0,
-                                      {{"-S host1,host2,host3 -j 1", "-S : -j 4"},
-                                       {"/srv/quillonmarsh/game", dir.path()},
-                                       {"../build/worldtool/worldtool", WORLDTOOL},
-                                       {"--lakes 3 --trees 4 --json", "--lakes 2 --json -j 1 --from 0 --to " + last},
-                                       {"4095", std::to_string(SHARDS - 1)},
-                                       {"4096", std::to_string(SHARDS)}});
+                                   {{"-S host1,host2,host3 -j 1", "-S : -j 4"},
+                                    {"/srv/quillonmarsh/game", dir.path()},
+                                    {"../build/worldtool/worldtool", WORLDTOOL},
+                                    {"--lakes 3 --trees 4 --json", "--lakes 2 --json -j 1 --from 0 --to " + last},
+                                    {"4095", std::to_string(SHARDS - 1)},
+                                    {"4096", std::to_string(SHARDS)}});
     std::string stopped = "shards/" + std::to_string(STOPPED);
 
     Process first(Command({"/bin/bash", "-c", recipe}, dir.path()));
@@ -85,3 +87,5 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
 }
 
 } // namespace
+
+}  // namespace qm

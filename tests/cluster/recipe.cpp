@@ -13,8 +13,10 @@
 #include <sched.h>
 #include <unistd.h>
 
+namespace qm {
+
 std::string docRecipe(const std::string& heading, int index,
-                         const std::vector<std::pair<std::string, std::string>>& changes) {
+                      const std::vector<std::pair<std::string, std::string>>& changes) {
     std::istringstream doc(readFile(MANY_MACHINES_DOC));
     std::string line, block;
     bool under = false, inside = false;
@@ -107,3 +109,5 @@ int usableCores() {
     cpu_set_t cores;
     return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
 }
+
+}  // namespace qm

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 // The `index`-th fenced code block under the heading `heading` of docs/many-machines.md (the
-// whole heading line, "## GNU parallel"), each `from` replaced by its `to`. A `from` the block lacks fails the test:
-// the recipe changed, and the test must follow it.
+// whole heading line, "## GNU parallel"), each `from` replaced by its `to`. A `from` the block
+// lacks fails the test: the recipe changed, and the test must follow it.
 std::string docRecipe(const std::string& heading, int index,
-                         const std::vector<std::pair<std::string, std::string>>& changes);
+                      const std::vector<std::pair<std::string, std::string>>& changes);
 
 // The processes working in `dir` whose command line holds `words` one after the other.
 std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir);
@@ -23,3 +25,5 @@ pid_t onceSearching(const std::vector<std::string>& words, const std::string& di
 
 // The processors this process may run on.
 int usableCores();
+
+}  // namespace qm

@@ -15,6 +15,8 @@
 #include <regex>
 #include <sstream>
 
+namespace qm {
+
 namespace {
 
 const std::string HEADING = "## Slurm";
@@ -52,10 +54,10 @@ Outcome inBash(const SlurmCluster& cluster, const std::string& script, const std
 std::string prepare(const GameDir& dir, const Search& search, int tasks = 0) {
     std::string shards = "shards=" + std::to_string(search.shards);
     dir.write("shard.sbatch", docRecipe(HEADING, BATCH_SCRIPT,
-                                           {{"--cpus-per-task=8", "--cpus-per-task=1"},
-                                            {"shards=4096", shards},
-                                            {"search=\"--lakes 3 --trees 4 --json\"", "search=\"" + search.line() + "\""},
-                                            {"../build/worldtool/worldtool", WORLDTOOL}}));
+                                        {{"--cpus-per-task=8", "--cpus-per-task=1"},
+                                         {"shards=4096", shards},
+                                         {"search=\"--lakes 3 --trees 4 --json\"", "search=\"" + search.line() + "\""},
+                                         {"../build/worldtool/worldtool", WORLDTOOL}}));
     std::vector<std::pair<std::string, std::string>> changes = {{"/srv/quillonmarsh/game", dir.path()},
                                                                 {"shards=4096", shards}};
     if (tasks > 0)
@@ -240,3 +242,5 @@ TEST(SlurmRecipe, ASubmissionThatSlurmRefusesStopsTheLinesBeforeTheArraysAfterIt
 }
 
 } // namespace
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -191,3 +193,5 @@ bool SlurmCluster::waitFor(const std::string& what, int seconds, const std::func
     ADD_FAILURE() << "waited " << seconds << " s for " << what;
     return false;
 }
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 class SlurmCluster {
 public:
     // Starts the cluster with a node of `cpus` processors, as many as the test asks for whatever the
@@ -51,3 +53,5 @@ private:
     std::unique_ptr<Process> munged, slurmctld, slurmd;
     bool up = false;
 };
+
+}  // namespace qm

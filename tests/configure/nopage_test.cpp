@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // A configure and a build of the programs' libraries on a busy machine, with room to spare.
@@ -88,3 +90,5 @@ TEST(BuildWithoutPage, WorldtoolSaysItHasNoPageAndNoPageTestIsRegistered) {
 }
 
 } // namespace
+
+}  // namespace qm

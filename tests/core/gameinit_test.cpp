@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 std::vector<std::string> nodeNames(const std::string& output) {
@@ -117,3 +119,5 @@ TEST(GameInit, TheGameLookupsReadTheRegistryItFilled) {
 }
 
 } // namespace
+
+}  // namespace qm

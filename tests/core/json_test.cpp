@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 struct Case {
@@ -85,3 +87,5 @@ TEST(JsonWriter, StreamAndStringGetTheSameText) {
 }
 
 } // namespace
+
+}  // namespace qm

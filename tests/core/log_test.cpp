@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace qm {
+
 namespace {
 
 std::string logged(const std::string& label, const std::string& message, int level) {
@@ -50,3 +52,5 @@ TEST(Log, OneArgumentFormIsLevelZero) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 // Distinct addresses to store; the grid never looks behind its pointers.
@@ -60,3 +62,5 @@ TEST(Map, LaterWriteReplacesEarlierAndXYAreNotInterchangeable) {
 }
 
 } // namespace
+
+}  // namespace qm

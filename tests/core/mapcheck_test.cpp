@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <random>
 
+namespace qm {
+
 namespace {
 
 constexpr int WORLDS = 50;
@@ -64,3 +66,5 @@ TEST(MapCheck, PassesExactlyTheTextsThatReadAndWriteBackUnchanged) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -449,3 +451,5 @@ INSTANTIATE_TEST_SUITE_P(MapFileWrite, KeptAndRestored, testing::ValuesIn(STANDI
                          [](const testing::TestParamInfo<Standing>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 struct Expected {
@@ -227,3 +229,5 @@ TEST(Registry, EachHoldsItsOwnNodesFromIdZeroAndLeavesTheDefaultAlone) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 struct Escaping {
@@ -50,3 +52,5 @@ INSTANTIATE_TEST_SUITE_P(Core, Printable, testing::ValuesIn(ESCAPINGS),
                          [](const testing::TestParamInfo<Escaping>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

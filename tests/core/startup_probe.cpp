@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace qm;
+
 int main(int argc, char** argv) {
     GameInit(argc > 1 ? argv[1] : "PROBE");
     for (int id = 0; id < nextid; id++)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,3 +56,5 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, testing::ValuesIn(TARGETS),
                          [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.corpus); });
 
 } // namespace
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(ModLoader, CtrlCEndsItWithTheShellsStatusForIt) {
 }
 
 } // namespace
+
+}  // namespace qm

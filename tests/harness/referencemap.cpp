@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace qm {
+
 namespace {
 
 constexpr size_t TOKEN_MAX = 4;
@@ -38,3 +40,5 @@ std::vector<int> referenceIds(const std::string& text, int registered) {
         complete();
     return ids;
 }
+
+}  // namespace qm

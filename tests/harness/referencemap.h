@@ -8,8 +8,12 @@
 #include <vector>
 
 // A cell that no token of the text reaches.
+namespace qm {
+
 constexpr int UNTOUCHED = -1;
 
 // The id each cell gets, column-major (cell (x, y) at x * 50 + y), or UNTOUCHED; an id at or past
 // `registered`, or a negative one, reads as 0, the unknown node.
 std::vector<int> referenceIds(const std::string& text, int registered);
+
+}  // namespace qm

@@ -3,4 +3,8 @@
 
 #include "core/node.h"
 
+namespace qm {
+
 void registerUnknownNode(Registry& registry) { new Node(registry, "unknown", 0, 0, 0); }
+
+}  // namespace qm

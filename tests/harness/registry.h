@@ -2,7 +2,11 @@
 // so nothing of one reaches the next.
 #pragma once
 
+namespace qm {
+
 class Registry;
 
 // Registers in `registry`, empty, what start-up registers first: the unknown node, black, id 0.
 void registerUnknownNode(Registry& registry);
+
+}  // namespace qm

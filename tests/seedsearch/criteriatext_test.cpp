@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 struct CriteriaCase {
@@ -166,3 +168,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, CriteriaReading, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<CriteriaCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

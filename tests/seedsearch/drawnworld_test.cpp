@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // More draws than a generation on a repeated draw takes.
@@ -246,3 +248,5 @@ TEST(RealWorlds, TreesAndLakeWaterStandWhereTheSurveyFindsThem) {
 }
 
 } // namespace
+
+}  // namespace qm

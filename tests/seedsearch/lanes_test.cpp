@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Eight consecutive seeds from `first` in lanes, as the search starts them.
@@ -297,3 +299,5 @@ TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // A world with two lakes and four trunks, and figures for every criterion.
@@ -85,3 +87,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, MatchLineWriting, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

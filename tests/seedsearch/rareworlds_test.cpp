@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int32_t SCAN_FROM = 0;
@@ -227,3 +229,5 @@ INSTANTIATE_TEST_SUITE_P(Seeds, KnownRareSeeds, testing::ValuesIn(KNOWN_SEEDS),
                          [](const testing::TestParamInfo<KnownSeed>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

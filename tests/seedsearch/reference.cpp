@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+namespace qm {
+
 bool operator==(const Match& a, const Match& b) { return a.seed == b.seed && a.figures == b.figures; }
 
 void PrintTo(const Figures& f, std::ostream* out) {
@@ -107,3 +109,5 @@ int64_t sweepSeeds(int64_t full) {
     EXPECT_TRUE(*set && !*end && seeds > 0) << "QUILLONMARSH_SWEEP_SEEDS is not a count of seeds: " << set;
     return seeds > 0 ? seeds : full;
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <vector>
 
+namespace qm {
+
 bool operator==(const Match& a, const Match& b);
 void PrintTo(const Figures& figures, std::ostream* out);
 void PrintTo(const Match& match, std::ostream* out);
@@ -33,3 +35,5 @@ int64_t sweepSeeds(int64_t full);
 
 // The cores this process may run on.
 int usableCores();
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace qm {
+
 struct NamedCriteria {
     const char* name;
     Criteria criteria;
@@ -76,3 +78,5 @@ inline const NamedCriteria SEARCH_CRITERIA[] = {
     {"all nine", asking({{searchcriteria::LAKES, {1, 2}}, {searchcriteria::TREES, {1, 4}}, {searchcriteria::ORE, {5, 15}}, {searchcriteria::FLAT, {8, 30}}, {searchcriteria::HIGHEST, {10, 22}}, {searchcriteria::LOWEST, {24, 40}}, {searchcriteria::LARGEST, {9, 40}}, {searchcriteria::LAKE_IN, {5, 45}}, {searchcriteria::TREE_IN, {0, 30}}})},
     // clang-format on
 };
+
+}  // namespace qm

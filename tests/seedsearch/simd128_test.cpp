@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Not a multiple of the lanes, so that each run ends in a part batch.
@@ -93,7 +95,7 @@ TEST_P(Simd128Lanes, FindUnderNodeWhatTheNativeVectorAndPlainPathsFind) {
                                      out.path(), std::to_string(first), std::to_string(last)};
     for (const NamedCriteria& c : SEARCH_CRITERIA)
         argv.push_back(criteriaJson(c.criteria));
-    Outcome module = ::run(Command(argv), MODULE_SECONDS);
+    Outcome module = qm::run(Command(argv), MODULE_SECONDS);
     ASSERT_EQ(module.exitCode, 0) << module.out << module.err;
 
     for (size_t i = 0; i < std::size(SEARCH_CRITERIA); i++) {
@@ -116,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(Runs, Simd128Lanes, testing::ValuesIn(RUNS),
                          [](const testing::TestParamInfo<SeedRun>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

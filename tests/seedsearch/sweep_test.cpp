@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // Not a multiple of the search's blocks or of the lanes: the last block ends in a part batch.
@@ -226,3 +228,5 @@ INSTANTIATE_TEST_SUITE_P(Ranges, Sweep, testing::ValuesIn(RANGES),
                          [](const testing::TestParamInfo<SweepRange>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 std::string input;
@@ -51,3 +53,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int searchSeeds(int32_t first, int32_t last, int
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* outputText() { return lines.data(); }
+
+}  // namespace qm

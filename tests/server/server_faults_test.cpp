@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -232,3 +234,5 @@ INSTANTIATE_TEST_SUITE_P(Server, KilledWhileWriting, testing::ValuesIn(KILL_POIN
                          [](const testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

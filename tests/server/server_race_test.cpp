@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+namespace qm {
+
 namespace {
 
 const int GENERATIONS = 500;
@@ -302,3 +304,5 @@ INSTANTIATE_TEST_SUITE_P(Server, TwoServers, testing::ValuesIn(FIRST_RUN_AT),
                          [](const testing::TestParamInfo<FirstRunAt>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

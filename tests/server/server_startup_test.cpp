@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <random>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -156,3 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Server, ServerInterrupted, testing::ValuesIn(KEY_PRESSE
                          [](const testing::TestParamInfo<KeyPress>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,3 +147,5 @@ INSTANTIATE_TEST_SUITE_P(Server, PlantedAsTheTemporaryIsCreated, testing::Values
                          });
 
 } // namespace
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace qm {
+
 namespace {
 
 struct ClockCase {
@@ -83,3 +85,5 @@ TEST(Server, RunsOnTheRealClockToo) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <thread>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 Command serverCommand(const GameDir& dir, long long seconds, std::vector<std::string> args,
@@ -100,3 +102,5 @@ void waitUntilRunning(pid_t pid, const std::string& path) {
         std::this_thread::yield();
     }
 }
+
+}  // namespace qm

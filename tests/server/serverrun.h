@@ -10,6 +10,8 @@
 #include <vector>
 
 // One injected fault, as the fault shim reads it (see faultshim.c).
+namespace qm {
+
 struct Fault {
     std::string call;    // open, fopen, write, fsync, close, rename or link
     std::string pattern; // fnmatch pattern for the absolute path
@@ -47,3 +49,5 @@ std::vector<std::string> leftovers(const GameDir& dir);
 // Waits until the process runs the program at `path` (it has been executed), or has already
 // ended: a run can be over before the first look, and its outcome then tells how it went.
 void waitUntilRunning(pid_t pid, const std::string& path);
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 GameDir::GameDir(Contents contents) {
@@ -56,3 +58,5 @@ std::string readFile(const std::string& path) {
 WorkingDir::WorkingDir(const std::string& dir) : previous(fs::current_path().string()) { fs::current_path(dir); }
 
 WorkingDir::~WorkingDir() { fs::current_path(previous); }
+
+}  // namespace qm

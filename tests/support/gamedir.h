@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qm {
+
 class GameDir {
 public:
     enum Contents { EMPTY, SHIPPED_GAME };
@@ -38,3 +40,5 @@ private:
 
 // The whole content of a file; fails the test when it cannot be read.
 std::string readFile(const std::string& path);
+
+}  // namespace qm

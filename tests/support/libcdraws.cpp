@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace qm {
+
 std::vector<int> libcDraws(int32_t seed, int count) {
     std::srand(static_cast<unsigned>(seed));
     std::vector<int> draws(count);
@@ -10,3 +12,5 @@ std::vector<int> libcDraws(int32_t seed, int count) {
         draw = std::rand();
     return draws;
 }
+
+}  // namespace qm

@@ -5,4 +5,8 @@
 #include <vector>
 
 // The first `count` values of rand after srand(seed), the seed's bits taken as unsigned.
+namespace qm {
+
 std::vector<int> libcDraws(int32_t seed, int count);
+
+}  // namespace qm

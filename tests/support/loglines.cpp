@@ -1,6 +1,8 @@
 // Expected console lines for tests.
 #include "tests/support/loglines.h"
 
+namespace qm {
+
 std::string logLine(const std::string& label, const std::string& message, int level) {
     const char* prefix = level == 2 ? "\x1b[31m\x1b[1mERROR" : level == 1 ? "\x1b[31mWARNING" : "";
     return prefix + ("[" + label + "]: " + message) + "\x1b[0m\n";
@@ -18,3 +20,5 @@ std::string startUpLines(const std::string& label) {
         text += logLine(label, message);
     return text;
 }
+
+}  // namespace qm

@@ -5,6 +5,8 @@
 #include <string>
 
 // One line as the console shows it; level 1 is a WARNING, 2 an ERROR, anything else plain.
+namespace qm {
+
 std::string logLine(const std::string& label, const std::string& message, int level = 0);
 
 // The same under each program's label.
@@ -14,3 +16,5 @@ std::string worldtoolLine(const std::string& message, int level = 0);
 
 // The lines start-up writes under `label`, from "Initializing" to "Starting".
 std::string startUpLines(const std::string& label);
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include "core/map.h"
 
+namespace qm {
+
 std::string mapText(const std::function<std::string(int x, int y)>& token) {
     std::string text;
     for (int x = 0; x < MAP_SIZE; x++) {
@@ -23,3 +25,5 @@ std::string repeat(const std::string& piece, int times) {
         text += piece;
     return text;
 }
+
+}  // namespace qm

@@ -6,9 +6,13 @@
 #include <string>
 
 // A map file whose cell (x, y) holds the token `token(x, y)`.
+namespace qm {
+
 std::string mapText(const std::function<std::string(int x, int y)>& token);
 // A map file whose cell (x, y) holds the id `id(x, y)`.
 std::string mapText(const std::function<int(int x, int y)>& id);
 
 // `piece` written `times` times in a row.
 std::string repeat(const std::string& piece, int times);
+
+}  // namespace qm

@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+namespace qm {
+
 namespace {
 
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
@@ -195,3 +197,5 @@ std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value ? value : fallback;
 }
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 struct Command {
     explicit Command(std::vector<std::string> argv, std::string cwd = ".") : argv(std::move(argv)), cwd(std::move(cwd)) {}
 
@@ -76,3 +78,5 @@ Command underFileSizeLimit(Command command, long bytes);
 
 // The environment variable's value in the test's own environment, or "" when unset.
 std::string envOr(const char* name, const std::string& fallback = "");
+
+}  // namespace qm

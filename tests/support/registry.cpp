@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace qm {
+
 void registerNodeList(Registry& registry, const std::string& nodelist) {
     GameDir dir(GameDir::EMPTY);
     dir.write("tmp/nodelist", nodelist);
@@ -37,3 +39,5 @@ const Registry& shippedRegistry() {
     }();
     return *registry;
 }
+
+}  // namespace qm

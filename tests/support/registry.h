@@ -9,6 +9,8 @@
 
 // Fills `registry`, empty, as start-up does: the unknown node, then the given node list text read
 // through the real reader from a temporary game directory.
+namespace qm {
+
 void registerNodeList(Registry& registry, const std::string& nodelist);
 
 // A registry with the shipped game's nodes, from the node list its real mod script writes, its
@@ -17,3 +19,5 @@ const Registry& shippedRegistry();
 
 // The "name #RRGGBB" lines the shipped mod script writes, run once per test process.
 const std::string& shippedNodeList();
+
+}  // namespace qm

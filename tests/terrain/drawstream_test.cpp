@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int DRAWS = 3000; // more than one world takes
@@ -172,3 +174,5 @@ TEST(DrawStream, ContinuesFromItsLastWords) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // The shipped node list without the lines of the named nodes.
@@ -173,3 +175,5 @@ TEST(DuplicateNames, TheEarlierNodeOfANameIsPlacedAndTested) {
 }
 
 } // namespace
+
+}  // namespace qm

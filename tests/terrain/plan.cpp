@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace {
 
 // Appends draws that each reduce to a wanted value.
@@ -78,3 +80,5 @@ std::vector<int> script(const Plan& plan) {
         out.add(candidate, 50);
     return out.draws;
 }
+
+}  // namespace qm

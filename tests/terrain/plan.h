@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 using Profile = std::vector<int>; // surface row of each of the 50 columns
 
 // A surface profile, built from column 0 rightwards.
@@ -42,3 +44,5 @@ struct Plan {
 // The draws that make `plan`. Each value that the generator reduces mod m is scripted as the
 // wanted remainder plus a varying multiple of m, so a wrong reduction reads a different world.
 std::vector<int> script(const Plan& plan);
+
+}  // namespace qm

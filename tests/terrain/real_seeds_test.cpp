@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 constexpr int SEEDS = 10000;
@@ -116,3 +118,5 @@ TEST(RealSeeds, EveryWorldKeepsTheShapeRulesWithoutAWarning) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace qm {
+
 namespace {
 
 struct Symbol {
@@ -75,3 +77,5 @@ std::string paint(const std::vector<Layer>& layers) {
             cells[y] = layer.symbol;
     return cells;
 }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 class Map;
 
 // Column x from row 0 down to row 49.
@@ -22,3 +24,5 @@ struct Layer {
     int from, to;
 };
 std::string paint(const std::vector<Layer>& layers);
+
+}  // namespace qm

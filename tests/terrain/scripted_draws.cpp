@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 int ScriptedDraws::operator()() {
     long at = taken++;
     if (at < static_cast<long>(script.size()))
@@ -25,3 +27,5 @@ bool generate(const Registry& registry, Map& map, ScriptedDraws& draws) {
         return false;
     }
 }
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 class Map;
 class Registry;
 
@@ -38,3 +40,5 @@ private:
 // Runs the generator on `draws`, in nodes of `registry`; false when it drew past the script, which
 // has failed the test.
 bool generate(const Registry& registry, Map& map, ScriptedDraws& draws);
+
+}  // namespace qm

@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // More draws than any generation on a repeated pattern takes, unless its tree search never ends.
@@ -340,3 +342,5 @@ TEST_F(TreeSearch, TreeOnGrassInRow0IsAcceptedOffTheGridAndBlocksItsNeighbours) 
 }
 
 } // namespace
+
+}  // namespace qm

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 TEST(Base64, EncodesTheStandardsVectors) {
@@ -29,3 +31,5 @@ TEST(Base64, EncodesEveryByteValue) {
 }
 
 } // namespace
+
+}  // namespace qm

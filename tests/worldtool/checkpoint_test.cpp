@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <regex>
 
+namespace qm {
+
 namespace {
 
 constexpr const char* CHECKPOINT = "search.checkpoint";
@@ -524,3 +526,5 @@ TEST(Find, SigtermWithoutACheckpointEndsLikeCtrlC) {
 }
 
 } // namespace
+
+}  // namespace qm

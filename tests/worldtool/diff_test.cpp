@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 int id(const char* name) { return shippedId(std::string("quillonmarsh:") + name); }
@@ -75,3 +77,5 @@ TEST(Diff, AnUnreadableMapIsAnError) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 #include <climits>
 #include <filesystem>
 
+namespace qm {
+
 namespace {
 
 Outcome find(const GameDir& dir, const std::vector<std::string>& criteria, int64_t from, int64_t to,
@@ -146,3 +148,5 @@ TEST(FindOutput, AWriteThatFailsIsWorthARetry) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -26,6 +26,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 constexpr int FROM = -1000, TO = 3999;
@@ -722,3 +724,5 @@ TEST(Find, CtrlCDuringStartUpEndsItBeforeTheSearch) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -287,3 +289,5 @@ TEST(StopDuringStartUp, SigtermEndsItWithALineAndStatus143) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <regex>
 
+namespace qm {
+
 namespace {
 
 constexpr const char* CHECKPOINT = "search.checkpoint";
@@ -99,3 +101,5 @@ TEST(AddressLimit, TwentyMillionMatchesKilledAndResumedFitInAGigabyteOfAddressSp
 }
 
 } // namespace
+
+}  // namespace qm

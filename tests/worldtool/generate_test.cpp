@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(Generate, WithoutAWorldDirectorySaysItMustExistInTheGameDirectory) {
 }
 
 } // namespace
+
+}  // namespace qm

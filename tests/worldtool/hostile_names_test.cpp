@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const std::string RED_NAME = "hostile:\x1b[31mred", BELL_NAME = "hostile:bell\a";
@@ -85,3 +87,5 @@ INSTANTIATE_TEST_SUITE_P(Worldtool, HostileNames, testing::ValuesIn(printings())
                          [](const testing::TestParamInfo<Printing>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

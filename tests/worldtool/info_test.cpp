@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 
+namespace qm {
+
 namespace {
 
 // 50 lines of 50 air ids, each line without its line feed.
@@ -439,3 +441,5 @@ INSTANTIATE_TEST_SUITE_P(Info, LargeFile, testing::Values("", "--json"),
                          });
 
 } // namespace
+
+}  // namespace qm

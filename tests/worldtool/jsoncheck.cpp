@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace qm {
+
 namespace {
 
 class Recogniser {
@@ -131,3 +133,5 @@ private:
 } // namespace
 
 bool isJson(const std::string& text) { return Recogniser(text).whole(); }
+
+}  // namespace qm

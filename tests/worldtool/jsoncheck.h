@@ -4,4 +4,8 @@
 #include <string>
 
 // True when `text` is exactly one JSON value (surrounding white space allowed).
+namespace qm {
+
 bool isJson(const std::string& text);
+
+}  // namespace qm

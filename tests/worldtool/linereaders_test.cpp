@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm {
+
 namespace {
 
 // A match listing the four figures every line gives, and any others.
@@ -539,3 +541,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShardLineReading, testing::ValuesIn(SHARD_CASES)
                          [](const testing::TestParamInfo<ShardCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

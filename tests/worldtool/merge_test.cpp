@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace qm {
+
 namespace {
 
 // The search the shards below are cut from: 4 shards of 1000 seeds.
@@ -392,3 +394,5 @@ INSTANTIATE_TEST_SUITE_P(Outputs, MergeOverAnInput, testing::ValuesIn(OVER_INPUT
                          [](const testing::TestParamInfo<OverAnInput>& info) { return info.param.tag; });
 
 } // namespace
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qm {
+
 namespace {
 
 const std::string OLDER_FILES = OLDER;
@@ -121,3 +123,5 @@ INSTANTIATE_TEST_SUITE_P(Files, OldOutputs, testing::ValuesIn(OLD_OUTPUTS),
                          [](const testing::TestParamInfo<OldOutput>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+namespace qm {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(Outside, GenerateRefusesANodeListWithoutTheGeneratorsNodes) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace qm {
+
 namespace {
 
 const std::string DATA_OPEN = "<script type=\"application/json\" id=\"page-data\">";
@@ -311,3 +313,5 @@ INSTANTIATE_TEST_SUITE_P(Page, PageFails, testing::ValuesIn(PAGE_FAILURES),
                          [](const testing::TestParamInfo<PageFailure>& info) { return info.param.what; });
 
 } // namespace
+
+}  // namespace qm

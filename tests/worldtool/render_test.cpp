@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+namespace qm {
+
 namespace {
 
 using Rgb = std::array<int, 3>;
@@ -515,3 +517,5 @@ TEST(Render, TheLegendSaysWhatNoFontCanDraw) {
 }
 
 } // namespace
+
+}  // namespace qm

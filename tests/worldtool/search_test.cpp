@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace qm {
+
 namespace {
 
 constexpr int64_t BLOCK_SEEDS = 1024; // the search's block
@@ -48,3 +50,5 @@ TEST(Search, EndsWhenItsFirstThreadsFinishBeforeTheLastHaveStarted) {
 }
 
 } // namespace
+
+}  // namespace qm

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace qm {
+
 int64_t seedsInSeconds(const Criteria& criteria, double seconds) {
     // The fastest of a few short searches: a load that comes and goes only slows a search down,
     // and the searches sized here must last at least `seconds`.
@@ -23,3 +25,5 @@ int64_t seedsInSeconds(const Criteria& criteria, double seconds) {
     }
     return static_cast<int64_t>(fastest * seconds);
 }
+
+}  // namespace qm

@@ -8,4 +8,8 @@
 #include <cstdint>
 
 // About as many seeds as one thread searches for `criteria` in `seconds`.
+namespace qm {
+
 int64_t seedsInSeconds(const Criteria& criteria, double seconds);
+
+}  // namespace qm

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace qm {
+
 namespace {
 
 struct CutCase {
@@ -95,3 +97,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, ShardArgument, testing::ValuesIn(SHARD_TEXTS),
                          [](const testing::TestParamInfo<ShardText>& info) { return info.param.tag; });
 
 } // namespace
+
+}  // namespace qm

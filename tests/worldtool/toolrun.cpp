@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace qm {
+
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env) {
     std::vector<std::string> argv = {WORLDTOOL};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -73,3 +75,5 @@ std::string documentedShardLine(const ShardOfSearch& shard) {
            "/" + n(shard.count) + ": searched seeds " + n(shard.first) + " to " + n(shard.last) + ", " + matches +
            (shard.matches == 1 ? " match\n" : " matches\n");
 }
+
+}  // namespace qm

@@ -11,6 +11,8 @@
 #include <vector>
 
 // Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
+namespace qm {
+
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env = {});
 
 // Whether the process is stopped (by SIGSTOP, as the fault shim's STOP does), as /proc tells.
@@ -47,3 +49,5 @@ struct ShardOfSearch {
 // criterion in JSON by its option's name ("--min-ore" as "min_ore"), a plain N as a number, a
 // range as text.
 std::string documentedShardLine(const ShardOfSearch& shard);
+
+}  // namespace qm

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace qm {
+
 namespace {
 
 const char* const COMMANDS[] = {"render", "info", "generate", "diff", "find", "merge", "page"};
@@ -222,3 +224,5 @@ TEST(Usage, WithStandardErrorClosedNoLogLineLandsAmongTheResults) {
 }
 
 } // namespace
+
+}  // namespace qm

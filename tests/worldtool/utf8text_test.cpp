@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace qm {
+
 namespace {
 
 const std::string R = "\xEF\xBF\xBD"; // U+FFFD
@@ -58,3 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Bytes, DrawableUtf8,
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 } // namespace
+
+}  // namespace qm
