@@ -1,7 +1,7 @@
-// The README's GNU parallel recipe, run as written with the real parallel on local slots: 16
-// shards, one of them stopped by SIGTERM mid-run, then the same lines run again. The rerun runs
-// only that shard, which resumes from its checkpoint, and the merged output is exactly one search
-// of the whole range.
+// The GNU parallel recipe of docs/many-machines.md, run as written with the real parallel on local
+// slots: 16 shards, one of them stopped by SIGTERM mid-run, then the same lines run again. The
+// rerun runs only that shard, which resumes from its checkpoint, and the merged output is exactly
+// one search of the whole range.
 #include "tests/cluster/recipe.h"
 
 #include "tests/support/gamedir.h"
@@ -49,13 +49,13 @@ TEST(ParallelRecipe, AShardStoppedMidRunIsResumedAndTheMergeIsOneSearch) {
     Criteria twoLakes;
     twoLakes[Criterion::LAKES] = Span{2, 2};
     std::string last = std::to_string(SHARDS * seedsInSeconds(twoLakes, SHARD_SECONDS) - 1);
-    std::string recipe = readmeRecipe("### GNU parallel", 0,
-                                      {{"-S host1,host2,host3 -j 1", "-S : -j 4"},
-                                       {"/srv/quillonmarsh/game", dir.path()},
-                                       {"../build/worldtool/worldtool", WORLDTOOL},
-                                       {"--lakes 3 --trees 4 --json", "--lakes 2 --json -j 1 --from 0 --to " + last},
-                                       {"4095", std::to_string(SHARDS - 1)},
-                                       {"4096", std::to_string(SHARDS)}});
+    std::string recipe = docRecipe("## GNU parallel", 0,
+                                   {{"-S host1,host2,host3 -j 1", "-S : -j 4"},
+                                    {"/srv/quillonmarsh/game", dir.path()},
+                                    {"../build/worldtool/worldtool", WORLDTOOL},
+                                    {"--lakes 3 --trees 4 --json", "--lakes 2 --json -j 1 --from 0 --to " + last},
+                                    {"4095", std::to_string(SHARDS - 1)},
+                                    {"4096", std::to_string(SHARDS)}});
     std::string stopped = "shards/" + std::to_string(STOPPED);
 
     Process first(Command({"/bin/bash", "-c", recipe}, dir.path()));

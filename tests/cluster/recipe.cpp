@@ -15,13 +15,13 @@
 
 namespace qm {
 
-std::string readmeRecipe(const std::string& heading, int index,
-                         const std::vector<std::pair<std::string, std::string>>& changes) {
-    std::istringstream readme(readFile(README));
+std::string docRecipe(const std::string& heading, int index,
+                      const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::istringstream doc(readFile(MANY_MACHINES_DOC));
     std::string line, block;
     bool under = false, inside = false;
     int seen = 0;
-    while (std::getline(readme, line)) {
+    while (std::getline(doc, line)) {
         if (!inside && line.rfind("#", 0) == 0) {
             if (under)
                 break;
@@ -35,7 +35,7 @@ std::string readmeRecipe(const std::string& heading, int index,
         }
     }
     if (block.empty())
-        ADD_FAILURE() << "README.md has no code block " << index << " under \"" << heading << "\"";
+        ADD_FAILURE() << MANY_MACHINES_DOC << " has no code block " << index << " under \"" << heading << "\"";
     for (const auto& [from, to] : changes) {
         if (block.find(from) == std::string::npos)
             ADD_FAILURE() << "the recipe under \"" << heading << "\" no longer holds \"" << from << "\":\n" << block;

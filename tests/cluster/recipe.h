@@ -1,4 +1,4 @@
-// What the tests of the README's cluster recipes share: the recipe blocks read from README.md
+// What the tests of the cluster recipes share: the recipe blocks read from docs/many-machines.md
 // with the values a test run needs put in, and finding the processes of a shard at work.
 #pragma once
 
@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-// The `index`-th fenced code block under the README heading `heading` (the whole heading line,
-// "### GNU parallel"), each `from` replaced by its `to`. A `from` the block lacks fails the test:
-// the recipe changed, and the test must follow it.
 namespace qm {
 
-std::string readmeRecipe(const std::string& heading, int index,
-                         const std::vector<std::pair<std::string, std::string>>& changes);
+// The `index`-th fenced code block under the heading `heading` of docs/many-machines.md (the
+// whole heading line, "## GNU parallel"), each `from` replaced by its `to`. A `from` the block
+// lacks fails the test: the recipe changed, and the test must follow it.
+std::string docRecipe(const std::string& heading, int index,
+                      const std::vector<std::pair<std::string, std::string>>& changes);
 
 // The processes working in `dir` whose command line holds `words` one after the other.
 std::vector<pid_t> processesWith(const std::vector<std::string>& words, const std::string& dir);

@@ -1,8 +1,9 @@
-// The README's Slurm recipe, run as written on real one-node clusters that the tests start, each
-// with Slurm's default limits: 4,096 shards in arrays of at most 1,000 tasks, two of them cancelled
-// before they start and submitted again by the same lines; a shard cancelled mid-run, which resumes
-// from its checkpoint when the lines submit it again; and a submission that Slurm refuses, which
-// stops the lines. Each merged output is exactly one search of the whole range.
+// The Slurm recipe of docs/many-machines.md, run as written on real one-node clusters that the
+// tests start, each with Slurm's default limits: 4,096 shards in arrays of at most 1,000 tasks, two
+// of them cancelled before they start and submitted again by the same lines; a shard cancelled
+// mid-run, which resumes from its checkpoint when the lines submit it again; and a submission that
+// Slurm refuses, which stops the lines. Each merged output is exactly one search of the whole
+// range.
 #include "tests/cluster/recipe.h"
 #include "tests/cluster/slurmcluster.h"
 
@@ -19,7 +20,7 @@ namespace qm {
 
 namespace {
 
-const std::string HEADING = "### Slurm";
+const std::string HEADING = "## Slurm";
 enum Block { BATCH_SCRIPT, SUBMISSION, MERGE };
 // Bounds for failure messages, not guesses of the time: 4,096 tasks take minutes on two busy cores.
 constexpr int WAIT_SECONDS = 1200;
@@ -49,20 +50,20 @@ Outcome inBash(const SlurmCluster& cluster, const std::string& script, const std
     return run(command, WAIT_SECONDS);
 }
 
-// The README's batch script, written into the game directory, and its submission lines, with the
-// test's paths and sizes (the README's tasks to an array unless `tasks` is given).
+// The recipe's batch script, written into the game directory, and its submission lines, with the
+// test's paths and sizes (the recipe's tasks to an array unless `tasks` is given).
 std::string prepare(const GameDir& dir, const Search& search, int tasks = 0) {
     std::string shards = "shards=" + std::to_string(search.shards);
-    dir.write("shard.sbatch", readmeRecipe(HEADING, BATCH_SCRIPT,
-                                           {{"--cpus-per-task=8", "--cpus-per-task=1"},
-                                            {"shards=4096", shards},
-                                            {"search=\"--lakes 3 --trees 4 --json\"", "search=\"" + search.line() + "\""},
-                                            {"../build/worldtool/worldtool", WORLDTOOL}}));
+    dir.write("shard.sbatch", docRecipe(HEADING, BATCH_SCRIPT,
+                                        {{"--cpus-per-task=8", "--cpus-per-task=1"},
+                                         {"shards=4096", shards},
+                                         {"search=\"--lakes 3 --trees 4 --json\"", "search=\"" + search.line() + "\""},
+                                         {"../build/worldtool/worldtool", WORLDTOOL}}));
     std::vector<std::pair<std::string, std::string>> changes = {{"/srv/quillonmarsh/game", dir.path()},
                                                                 {"shards=4096", shards}};
     if (tasks > 0)
         changes.push_back({"tasks=1000", "tasks=" + std::to_string(tasks)});
-    return readmeRecipe(HEADING, SUBMISSION, changes);
+    return docRecipe(HEADING, SUBMISSION, changes);
 }
 
 struct Array {
@@ -107,10 +108,10 @@ std::vector<int> shardsWithoutResults(const GameDir& dir, int shards) {
 }
 
 Outcome merge(const SlurmCluster& cluster, const GameDir& dir) {
-    return inBash(cluster, readmeRecipe(HEADING, MERGE, {{"../build/worldtool/worldtool", WORLDTOOL}}), dir.path());
+    return inBash(cluster, docRecipe(HEADING, MERGE, {{"../build/worldtool/worldtool", WORLDTOOL}}), dir.path());
 }
 
-// The README's merge line, then the same search over the whole range; the two outputs are equal.
+// The recipe's merge line, then the same search over the whole range; the two outputs are equal.
 void expectTheMergeIsOneSearch(const SlurmCluster& cluster, const GameDir& dir, const Search& search) {
     Outcome merged = merge(cluster, dir);
     ASSERT_EQ(merged.exitCode, 0) << merged.err;

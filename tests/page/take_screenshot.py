@@ -1,6 +1,6 @@
-"""Takes the README's pictures of the world page with the tests' browser: the page made by
-worldtool in a copy of the game directory, showing seed 1400 with its lakes, trunks and longest
-flat stretch marked, in a window with the pointer on a cell (docs/world-page.png) and on a phone's
+"""Takes the pictures of the world page in README.md and docs/world-page.md with the tests'
+browser: the page made by worldtool in a copy of the game directory, showing seed 1400 with its
+lakes, trunks and longest flat stretch marked, in a window with the pointer on a cell (docs/world-page.png) and on a phone's
 screen, touch and all (docs/world-page-phone.png). Run it by hand when the page's looks change:
     /usr/bin/python3 tests/page/take_screenshot.py [BUILD_DIR (default build)]"""
 

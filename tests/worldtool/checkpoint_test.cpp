@@ -22,7 +22,7 @@ namespace qm {
 namespace {
 
 constexpr const char* CHECKPOINT = "search.checkpoint";
-// The checkpoint's matches file, beside it, as the README names it.
+// The checkpoint's matches file, beside it, as docs/formats.md names it.
 constexpr const char* MATCHES = ".search.checkpoint.matches";
 constexpr int WAIT_SECONDS = 120;
 
@@ -180,7 +180,7 @@ TEST(Checkpoint, WrittenWhileTheSearchRunsItHoldsExactlyTheMatchesBeforeItsPosit
     Outcome before = worldtool(dir, searchOf({"--trees", "3"}, INT32_MIN, next - 1));
     ASSERT_EQ(before.exitCode, 0) << before.err;
     ASSERT_FALSE(before.out.empty());
-    // The checkpoint as the README describes it, its last line the CRC-32 of the lines before.
+    // The checkpoint as docs/formats.md describes it, its last line the CRC-32 of the lines before.
     std::string figures = "worldtool find checkpoint 2\nsearch --trees 3 --from -2147483648 --to 2147483647\nnext " +
                           std::to_string(next) + "\nmatches " + std::to_string(linesOf(before.out).size()) +
                           "\nbytes " + std::to_string(before.out.size()) + "\ncrc32 ";

@@ -54,9 +54,9 @@ const std::map<int64_t, Figures>& generated() {
     return worlds;
 }
 
-// A figure that a match line adds for a criterion asked beyond the four every line gives, as the
-// README documents it: its label in text ("highest 14", "lake at 12..20", "tree at 31") and its
-// key in JSON ("highest":14, "lake_in":[12,20], "tree_in":31).
+// A figure that a match line adds for a criterion asked beyond the four every line gives, as
+// docs/formats.md documents it: its label in text ("highest 14", "lake at 12..20", "tree at 31") and
+// its key in JSON ("highest":14, "lake_in":[12,20], "tree_in":31).
 struct Added {
     const char* label;
     const char* key;

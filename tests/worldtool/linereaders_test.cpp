@@ -1,7 +1,7 @@
-// The readers of find's lines held to the formats as the README and the headers give them: each
-// row a line that find writes, as it wrote them before criteria took ranges or as it writes them
-// now, or one that differs from such a line by a byte or a number, and what the reader must make
-// of it. A near miss is refused whole, never read as some other line.
+// The readers of find's lines held to the formats as docs/formats.md and the headers give them:
+// each row a line that find writes, as it wrote them before criteria took ranges or as it writes
+// them now, or one that differs from such a line by a byte or a number, and what the reader must
+// make of it. A near miss is refused whole, never read as some other line.
 #include "worldtool/matchline.h"
 #include "worldtool/shardline.h"
 
@@ -390,13 +390,13 @@ const std::vector<ShardCase> SHARD_CASES = {
      "# find --from -2147483648 --to 2147483647 --shard 0/1: searched seeds -2147483648 to 2147483647, 0 matches",
      ShardSays{false, "", {INT32_MIN, INT32_MAX}, std::nullopt, {0, 1}, {INT32_MIN, INT32_MAX}, 0, {}}},
 
-    // As the README shows them.
-    {"TextAsTheReadmeShowsIt",
+    // As docs/formats.md shows them.
+    {"TextAsTheFormatsPageShowsIt",
      "# find --lakes 3 --trees 4 --from -2147483648 --to 2147483647 --shard 7/4096: searched seeds -2140143616 to "
      "-2139095041, 12 matches",
      ShardSays{false, "--lakes 3 --trees 4", {INT32_MIN, INT32_MAX}, std::nullopt, {7, 4096},
                {-2140143616, -2139095041}, 12, {}}},
-    {"JsonAsTheReadmeShowsIt",
+    {"JsonAsTheFormatsPageShowsIt",
      R"({"shard":7,"shards":4096,"from":-2147483648,"to":2147483647,"first":-2140143616,"last":-2139095041,"matches":12,"criteria":{"lakes":3,"trees":4}})",
      ShardSays{true, R"({"lakes":3,"trees":4})", {INT32_MIN, INT32_MAX}, std::nullopt, {7, 4096},
                {-2140143616, -2139095041}, 12, {}}},

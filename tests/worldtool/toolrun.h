@@ -45,8 +45,9 @@ struct ShardOfSearch {
     size_t matches;
 };
 
-// The line that ends the shard's output, written here as the README documents it: each criterion
-// in JSON by its option's name ("--min-ore" as "min_ore"), a plain N as a number, a range as text.
+// The line that ends the shard's output, written here as docs/formats.md documents it: each
+// criterion in JSON by its option's name ("--min-ore" as "min_ore"), a plain N as a number, a
+// range as text.
 std::string documentedShardLine(const ShardOfSearch& shard);
 
 }  // namespace qm

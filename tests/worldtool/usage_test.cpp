@@ -56,10 +56,10 @@ Statuses helpStatuses(const std::string& help) {
     return statuses;
 }
 
-// The rows "| N | meaning |" of the README's table headed "| `worldtool COMMAND` | Meaning |".
-Statuses readmeStatuses(const std::string& command) {
+// The rows "| N | meaning |" of docs/worldtool.md's table headed "| `worldtool COMMAND` | Meaning |".
+Statuses docStatuses(const std::string& command) {
     Statuses statuses;
-    std::vector<std::string> lines = linesOf(readFile(README));
+    std::vector<std::string> lines = linesOf(readFile(WORLDTOOL_DOC));
     auto heading = std::find(lines.begin(), lines.end(), "| `worldtool " + command + "` | Meaning |");
     if (heading == lines.end() || heading + 1 == lines.end())
         return statuses;
@@ -70,14 +70,14 @@ Statuses readmeStatuses(const std::string& command) {
     return statuses;
 }
 
-TEST(Usage, EachCommandsHelpEndsWithTheExitStatusesOfItsTableInTheReadme) {
+TEST(Usage, EachCommandsHelpEndsWithTheExitStatusesOfItsTableInItsDocs) {
     GameDir dir(GameDir::EMPTY);
     for (const char* command : {"info", "render", "generate", "diff", "find", "merge", "page"}) {
         Outcome help = worldtool(dir, {command, "--help"});
         Statuses listed = helpStatuses(help.out);
         EXPECT_FALSE(listed.empty()) << command << " lists no exit status:\n" << help.out;
         EXPECT_EQ(listed.front().first, 0) << command;
-        EXPECT_EQ(listed, readmeStatuses(command)) << command;
+        EXPECT_EQ(listed, docStatuses(command)) << command;
     }
 }
 
