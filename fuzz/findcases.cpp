@@ -1,5 +1,5 @@
 // The fuzz cases of find's files: the real readers, then a plain reading of the same bytes against
-// the formats as the README gives them, and each seed's world generated with libc's rand and
+// the formats as docs/formats.md gives them, and each seed's world generated with libc's rand and
 // surveyed, as the oracle of the figures a match line may give.
 #include "fuzz/findcases.h"
 
@@ -79,7 +79,7 @@ struct PlainMatch {
 const char* const TEXT_MATCH = "seed %lld: lakes %d, trees %d, ore %d, longest flat %d";
 const char* const JSON_MATCH = "{\"seed\":%lld,\"lakes\":%d,\"trees\":%d,\"ore\":%d,\"longest_flat\":%d}";
 
-// A match line as the README gives its two forms; written again and compared, so that what
+// A match line as docs/formats.md gives its two forms; written again and compared, so that what
 // scanf lets by ("+5", " 5", "05") is not taken.
 std::optional<PlainMatch> plainMatch(const std::string& line, bool json) {
     long long seed = 0;
@@ -147,7 +147,7 @@ std::string checkRefusal(const std::string& problem, const std::string& file) {
     return "";
 }
 
-// The line that ends a shard's output, as the README writes it (either spelling of one match).
+// The line that ends a shard's output, as docs/formats.md writes it (either spelling of one match).
 std::string documentedShardLine(const std::string& criteria, int64_t from, int64_t to, int64_t index, int64_t count,
                                 int64_t first, int64_t last, int64_t matches, bool json, bool plural) {
     auto n = [](int64_t value) { return std::to_string(value); };

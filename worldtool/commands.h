@@ -27,7 +27,7 @@ constexpr int STATUS_FAILED = 2;
 constexpr int STATUS_RETRY = 1;     // find: a failure that a run again may mend
 
 // One exit status of a command and what it means. Each command keeps the list of its own, which
-// its help shows and the README's table of the command holds word for word.
+// its help shows and the table of the command in docs/worldtool.md holds word for word.
 struct ExitStatus {
     int status;
     const char* meaning;
