@@ -17,6 +17,7 @@ from searching import (LOG_LINE, SEARCH_SECONDS, fill, find_funnel, open_with_wo
 SIZING_SEEDS = 2_000_000  # searched first, to size the search to stop
 SEARCH_WHOLE = 4  # seconds: the search to stop, at the speed measured
 STOP_SHARE = 0.25  # how much of it is done when it is stopped
+SIZINGS = 4  # searches each four times as long, until one is still running when it is stopped
 SHOWN = 120  # the gallery's entries shown at first
 KEPT = 100_000  # the matches the page keeps for its gallery and the saved file; the rest it counts
 # The page's heap while it keeps KEPT matches and counts any number more: about 20 MB measured,
@@ -134,13 +135,18 @@ def stopped_search(browser, criteria):
     search(browser, sizing)
     rate = int(re.search(r"([0-9]+) seeds/s", browser.text("search-progress-text")).group(1))
     last = int(rate * SEARCH_WHOLE)
-    options = criteria + ["--from", "0", "--to", str(last)]
-    fill(browser, options)
-    browser.element("search-start").click()
-    browser.wait(lambda: browser.run("return document.getElementById('search-progress').value") >= STOP_SHARE,
-                 f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
-    browser.element("search-stop").click()
-    wait_for_end(browser, "Stopped: ")
+    for _ in range(SIZINGS):
+        options = criteria + ["--from", "0", "--to", str(last)]
+        fill(browser, options)
+        browser.element("search-start").click()
+        browser.wait(lambda: browser.run("return document.getElementById('search-progress').value") >= STOP_SHARE,
+                     f"{STOP_SHARE:.0%} of the search done", seconds=SEARCH_SECONDS)
+        browser.element("search-stop").click()
+        wait_for_end(browser, ("Stopped: ", "Searched the "))
+        if "Stopped: " in browser.text("search-messages"):
+            break
+        # The machine sped up and the search ended before the stop reached it: a longer one.
+        last = min(last * 4, 2**31 - 1)
     messages = browser.text("search-messages")
     stopped = re.search(r"every seed from 0 to (\d+) searched, (\d+) match", messages)
     pt.check(stopped, f"the messages {messages!r}")

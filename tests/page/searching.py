@@ -70,8 +70,10 @@ def search(browser, options, ends="Searched the "):
 
 
 def wait_for_end(browser, ends):
-    browser.wait(lambda: ends in browser.text("search-messages"), "the search to end", seconds=SEARCH_SECONDS,
-                 give_up=lambda: browser.text("search-messages"))
+    """Waits until the search's messages hold `ends`, or one of the texts in a tuple of them."""
+    ends = ends if isinstance(ends, tuple) else (ends,)
+    browser.wait(lambda: any(end in browser.text("search-messages") for end in ends), "the search to end",
+                 seconds=SEARCH_SECONDS, give_up=lambda: browser.text("search-messages"))
 
 
 def saved(browser):
