@@ -4,11 +4,11 @@
 
 #include "core/log.h"
 
+namespace qm {
+
 // The registry sits in a union, whose destructor leaves it alone: it is never destroyed, so no
 // node is freed at exit while something may still use it. Made before any code runs, and so are
 // the names bound to its table and count.
-namespace qm {
-
 struct DefaultRegistry {
     union {
         Registry registry;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-// Names the process, runs the mod script and fills the node registry.
 namespace qm {
 
+// Names the process, runs the mod script and fills the node registry.
 void GameInit(const std::string& label);
 
 }  // namespace qm

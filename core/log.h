@@ -3,9 +3,9 @@
 
 #include <string>
 
-// Log levels with a coloured prefix; any other level prints a plain line.
 namespace qm {
 
+// Log levels with a coloured prefix; any other level prints a plain line.
 constexpr int LOG_WARNING = 1;
 constexpr int LOG_ERROR = 2;
 constexpr int LOG_INFO = -1;

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+namespace qm {
+
 // `bytes` with every control character written as an escape, \t, \r, \n or \xNN (the C0 range,
 // DEL and, in UTF-8, the C1 range U+0080 to U+009F), every byte that is not part of a well-formed
 // UTF-8 character as \xNN, and the backslash doubled so that no escape is ambiguous. Printable
 // ASCII and well-formed UTF-8 characters stay as they are.
-namespace qm {
-
 std::string printable(std::string_view bytes);
 
 // The same in double quotes, with a double quote inside escaped as \": how a message quotes a

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-// Reads `path` from its start to its end, handing each piece to `take` in order as it is read.
-// Returns 0, or the errno value of the failure; the pieces handed on before it stay handed on.
 namespace qm {
 
+// Reads `path` from its start to its end, handing each piece to `take` in order as it is read.
+// Returns 0, or the errno value of the failure; the pieces handed on before it stay handed on.
 int readFile(const std::string& path, const std::function<void(const char* data, size_t size)>& take);
 
 }  // namespace qm

@@ -4,13 +4,13 @@
 
 #include <string>
 
+namespace qm {
+
 // New content for `path` on its way in, in two steps, so that several files can be made ready
 // before any of them is put in place: prepare writes a fresh temporary beside the path and
 // flushes it to disk, commit renames it over the path. A temporary never committed is removed
 // when the replacement ends. For files that must change together, what stood can be kept
 // before the commit and put back after it.
-namespace qm {
-
 class Replacement {
 public:
     explicit Replacement(const std::string& path);

@@ -3,11 +3,11 @@
 // its temporaries left behind and a status that nothing takes for a failed write.
 #pragma once
 
+namespace qm {
+
 // From here on a write past the limit fails with EFBIG ("File too large"), which the writer
 // reports as it reports any other failed write. The programs this process starts (the mod script)
 // keep the default. Every program calls it first in its main.
-namespace qm {
-
 void failWritesPastTheSizeLimit();
 
 }  // namespace qm

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-// server's draw source: the next value of libc's global rand, which it seeds from its clock.
 namespace qm {
 
+// server's draw source: the next value of libc's global rand, which it seeds from its clock.
 struct LibcDraws {
     int operator()() { return std::rand(); }
 };

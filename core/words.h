@@ -3,9 +3,9 @@
 
 #include <string>
 
-// "1 line", "0 lines", "2 lines".
 namespace qm {
 
+// "1 line", "0 lines", "2 lines".
 std::string counted(long long count, const char* one, const char* many);
 
 // "row 49" for a span of one, "rows 47 to 49" for more; `last` is not below `first`.

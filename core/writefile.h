@@ -4,10 +4,10 @@
 
 #include <string>
 
-// Writes all of `content` to the open descriptor, across short and interrupted writes. Returns 0,
-// or the errno value of the failure.
 namespace qm {
 
+// Writes all of `content` to the open descriptor, across short and interrupted writes. Returns 0,
+// or the errno value of the failure.
 int writeAll(int fd, const std::string& content);
 
 // Opens `path` for writing, following symlinks, creating a missing file and truncating a regular

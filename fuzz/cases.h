@@ -4,13 +4,13 @@
 
 #include <string>
 
+namespace qm {
+
 // Each case writes its input to the fixed files below the current directory, which must hold the
 // directories "tmp" and "world", runs the real readers over them into a registry of the case's
 // own, and returns "" when every property held, or one line saying which failed.
 
 // The input as the node list "tmp/nodelist", read by registerNodes.
-namespace qm {
-
 std::string nodeListCase(const std::string& input);
 // The input as the map file "world/map", read by loadMap under a registry of ten nodes.
 std::string mapCase(const std::string& input);

@@ -10,10 +10,10 @@
 
 #include <string>
 
-// A checkpoint, a NUL byte, then its matches file, taken up for the search --lakes 2 --from 0
-// --to 2999 --shard 1/3.
 namespace qm {
 
+// A checkpoint, a NUL byte, then its matches file, taken up for the search --lakes 2 --from 0
+// --to 2999 --shard 1/3.
 std::string checkpointCase(const std::string& input);
 // The output of one shard, read back as merge reads it.
 std::string shardFileCase(const std::string& input);

@@ -3,10 +3,10 @@
 
 #include <string>
 
-// Makes a fresh temporary directory holding "tmp" and "world", works in it and removes it at
-// exit; sends the readers' own log lines (their warnings about bad input) nowhere.
 namespace qm {
 
+// Makes a fresh temporary directory holding "tmp" and "world", works in it and removes it at
+// exit; sends the readers' own log lines (their warnings about bad input) nowhere.
 void enterSandbox();
 
 // Logs why the input failed as an ERROR line on the real console and aborts, so that the fuzzer

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-// The values from `first` to `last`, both included: the values asked of a criterion, or columns.
 namespace qm {
 
+// The values from `first` to `last`, both included: the values asked of a criterion, or columns.
 struct Span {
     int first, last;
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <optional>
 
-// The hits, one draw in a hundred, are picked out eight flags at a time.
 namespace qm {
 
+// The hits, one draw in a hundred, are picked out eight flags at a time.
 void drawOre(DrawStream& draws, int count, OreHits& hits) {
     constexpr int GROUP = 8;
     hits.count = 0;

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-// The surface of column x never lies above row 20 - x, so the ore stage draws at most this often.
 namespace qm {
 
+// The surface of column x never lies above row 20 - x, so the ore stage draws at most this often.
 constexpr int MAX_ORE_DRAWS = [] {
     int draws = 0;
     for (int x = 0; x < MAP_SIZE; x++)

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-// A match as its line lists it: the seed and each figure listed (a value as a span of one, a lake
-// as its columns, a trunk as its column twice), nothing for a figure not listed.
 namespace qm {
 
+// A match as its line lists it: the seed and each figure listed (a value as a span of one, a lake
+// as its columns, a trunk as its column twice), nothing for a figure not listed.
 struct ListedMatch {
     int32_t seed;
     std::optional<Span> figures[CRITERION_COUNT];

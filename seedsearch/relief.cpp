@@ -1,9 +1,9 @@
 // What the smoothed surface rows alone decide, in one pass over the columns.
 #include "seedsearch/relief.h"
 
-// Without a branch on whether a column is level with the one before, a toss-up in every profile.
 namespace qm {
 
+// Without a branch on whether a column is level with the one before, a toss-up in every profile.
 void describeRelief(Relief& relief) {
     const int (&h)[MAP_SIZE] = relief.h;
     relief.lakeCount = relief.lakesSeen = 0;

@@ -12,9 +12,9 @@
 #include "seedsearch/relief.h"
 #include "terrain/drawstream.h"
 
-// What the sieve tells of a seed.
 namespace qm {
 
+// What the sieve tells of a seed.
 struct Sifted {
     static constexpr int NOT_TOLD = -1;
     bool mayMatch;

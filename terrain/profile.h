@@ -6,9 +6,9 @@
 #include "core/util.h"
 #include "terrain/rules.h"
 
-// Surface rows after the 50 profile draws; they may leave the grid (-29 to 74).
 namespace qm {
 
+// Surface rows after the 50 profile draws; they may leave the grid (-29 to 74).
 template <class Draws>
 void drawProfile(Draws& draws, int (&h)[MAP_SIZE]) {
     h[0] = random(draws, FIRST_SURFACE_MIN, FIRST_SURFACE_MAX);

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-// Fills every cell of `map` with the world that srand(seed) and then rand would make, in nodes
-// of `registry`.
 namespace qm {
 
+// Fills every cell of `map` with the world that srand(seed) and then rand would make, in nodes
+// of `registry`.
 inline void generateSeedWorld(const Registry& registry, Map* map, int32_t seed) {
     DrawStream draws(seed);
     generateTerrain(registry, map, draws);

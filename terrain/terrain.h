@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <vector>
 
+namespace qm {
+
 // A node the generator names, looked up once in the registry it generates from: a registry does
 // not change while a world is generated, so every use would find the same node. A missing name
 // still warns at every use and gives the unknown node, exactly as a lookup by name at that moment
 // would.
-namespace qm {
-
 class NamedNode {
 public:
     NamedNode(const Registry& registry, const char* name)

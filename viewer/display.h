@@ -4,11 +4,11 @@
 
 #include <string>
 
+namespace qm {
+
 // What keeps the display that GLUT would open from being opened (the one named after the last
 // "-display" argument, as GLUT reads it, or else DISPLAY), as a message naming it or saying that
 // DISPLAY is not set; "" when it opens.
-namespace qm {
-
 std::string unreachableDisplay(int argc, char** argv);
 
 }  // namespace qm

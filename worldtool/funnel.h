@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+namespace qm {
+
 // The lines, without line feeds:
 //   Funnel of the 10000 seeds searched, in the order the search decides the criteria:
 //     --lakes 2..4: 10000 seeds reached it, 2187 let through
 //     --trees 4: 2187 seeds reached it, 431 let through
-namespace qm {
-
 std::vector<std::string> funnelLines(const Criteria& criteria, const Funnel& funnel);
 
 // The funnel's numbers: the seeds searched, then the count that met each criterion asked.

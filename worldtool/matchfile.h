@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-// What a matches file holds from its start: that many lines (its match lines, and the line that
-// ends the output once that is written), in that many bytes, with that CRC-32.
 namespace qm {
 
+// What a matches file holds from its start: that many lines (its match lines, and the line that
+// ends the output once that is written), in that many bytes, with that CRC-32.
 struct Kept {
     int64_t count = 0;
     int64_t bytes = 0;

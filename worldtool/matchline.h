@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+namespace qm {
+
 // The match a line (without its line feed) holds when it is exactly a line that matchLine writes
 // in that form, for a search of any criteria, of figures that a world can have (each within its
 // row's reach, a lake's columns in order); nothing for any other line.
-namespace qm {
-
 std::optional<ListedMatch> readMatchLine(std::string_view line, bool json);
 
 // The criteria a line lists the figures of, each asked for exactly what the line gives, for a

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
+namespace qm {
+
 // Whether results can be put at `path` once a search is done: standard output always; a file
 // written through when it can be opened for writing; a replaced file when its directory takes a
 // new file. Returns 0, or the errno value that tells why not (EISDIR for a directory).
-namespace qm {
-
 int checkOutput(const std::string& path);
 
 // Whether `path` names a regular file to replace (or a new one), not standard output nor a file

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <string>
 
-// More matches than a gallery can show, and than a page should carry (about 70 bytes each).
 namespace qm {
 
+// More matches than a gallery can show, and than a page should carry (about 70 bytes each).
 constexpr size_t MAX_PAGE_MATCHES = 100000;
 
 // Reads the matches file at `path` into `matches`. Returns whether it holds what it must, else

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-// The search a checkpoint must belong to: the search of this run.
 namespace qm {
 
+// The search a checkpoint must belong to: the search of this run.
 struct SavedSearch {
     std::string words; // the search in find's own words, as the checkpoint's search line gives it
     bool json;

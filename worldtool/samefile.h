@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// A file a command works on, as its command line names it.
 namespace qm {
 
+// A file a command works on, as its command line names it.
 struct NamedFile {
     std::string what; // how a message names it: "-o r.txt", "standard output"
     std::string path; // "" when `fd` names it instead

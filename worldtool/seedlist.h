@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// How find names standard input as a --seeds file.
 namespace qm {
 
+// How find names standard input as a --seeds file.
 constexpr const char* SEEDS_FROM_STANDARD_INPUT = "-";
 
 // Reads the seeds listed in `path` ("-" for standard input) into `seeds`, rising. Returns 0 when

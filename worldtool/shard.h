@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-// Seeds from `first` to `last`, both included.
 namespace qm {
 
+// Seeds from `first` to `last`, both included.
 struct SeedRange {
     int64_t first, last;
 

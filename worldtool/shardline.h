@@ -24,10 +24,10 @@
 #include <string>
 #include <string_view>
 
-// The seeds that a search of earlier results (find --seeds) lists: how many, and the CRC-32 of
-// their decimal lines in seed order, which tells one list from another.
 namespace qm {
 
+// The seeds that a search of earlier results (find --seeds) lists: how many, and the CRC-32 of
+// their decimal lines in seed order, which tells one list from another.
 struct ListedSeeds {
     int64_t count;
     uint32_t crc;

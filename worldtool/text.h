@@ -12,9 +12,9 @@ struct _PangoFontDescription;
 struct _PangoFontMap;
 struct _PangoLayout;
 
-// Frees one of pango's objects.
 namespace qm {
 
+// Frees one of pango's objects.
 struct PangoUnref {
     void operator()(void* object) const;
     void operator()(_PangoFontDescription* description) const;

@@ -16,9 +16,9 @@
 
 #define PAGE_EXPORT extern "C"
 
-// The bytes the script wrote through inputBuffer for the call under way.
 namespace qm {
 
+// The bytes the script wrote through inputBuffer for the call under way.
 const std::string& pageInput();
 
 // Answers the call under way with the object of the members that `write` adds to it, followed by

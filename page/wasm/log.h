@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-// Keeps one line of `level`, as core/log's log() would write it: the sink of the module's registry.
 namespace qm {
 
+// Keeps one line of `level`, as core/log's log() would write it: the sink of the module's registry.
 void keepLogLine(const std::string& message, int level);
 
 // The lines kept since the last call of this, each as the console would show it without its

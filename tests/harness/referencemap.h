@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// A cell that no token of the text reaches.
 namespace qm {
 
+// A cell that no token of the text reaches.
 constexpr int UNTOUCHED = -1;
 
 // The id each cell gets, column-major (cell (x, y) at x * 50 + y), or UNTOUCHED; an id at or past

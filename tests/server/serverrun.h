@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// One injected fault, as the fault shim reads it (see faultshim.c).
 namespace qm {
 
+// One injected fault, as the fault shim reads it (see faultshim.c).
 struct Fault {
     std::string call;    // open, fopen, write, fsync, close, rename or link
     std::string pattern; // fnmatch pattern for the absolute path

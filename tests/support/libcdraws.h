@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// The first `count` values of rand after srand(seed), the seed's bits taken as unsigned.
 namespace qm {
 
+// The first `count` values of rand after srand(seed), the seed's bits taken as unsigned.
 std::vector<int> libcDraws(int32_t seed, int count);
 
 }  // namespace qm

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// One line as the console shows it; level 1 is a WARNING, 2 an ERROR, anything else plain.
 namespace qm {
 
+// One line as the console shows it; level 1 is a WARNING, 2 an ERROR, anything else plain.
 std::string logLine(const std::string& label, const std::string& message, int level = 0);
 
 // The same under each program's label.

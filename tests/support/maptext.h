@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-// A map file whose cell (x, y) holds the token `token(x, y)`.
 namespace qm {
 
+// A map file whose cell (x, y) holds the token `token(x, y)`.
 std::string mapText(const std::function<std::string(int x, int y)>& token);
 // A map file whose cell (x, y) holds the id `id(x, y)`.
 std::string mapText(const std::function<int(int x, int y)>& id);

@@ -7,10 +7,10 @@
 
 #include <string>
 
-// Fills `registry`, empty, as start-up does: the unknown node, then the given node list text read
-// through the real reader from a temporary game directory.
 namespace qm {
 
+// Fills `registry`, empty, as start-up does: the unknown node, then the given node list text read
+// through the real reader from a temporary game directory.
 void registerNodeList(Registry& registry, const std::string& nodelist);
 
 // A registry with the shipped game's nodes, from the node list its real mod script writes, its

@@ -3,9 +3,9 @@
 
 #include <string>
 
-// True when `text` is exactly one JSON value (surrounding white space allowed).
 namespace qm {
 
+// True when `text` is exactly one JSON value (surrounding white space allowed).
 bool isJson(const std::string& text);
 
 }  // namespace qm

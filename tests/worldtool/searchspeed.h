@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-// About as many seeds as one thread searches for `criteria` in `seconds`.
 namespace qm {
 
+// About as many seeds as one thread searches for `criteria` in `seconds`.
 int64_t seedsInSeconds(const Criteria& criteria, double seconds);
 
 }  // namespace qm

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-// Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
 namespace qm {
 
+// Runs worldtool with `args` in `dir`; its results are in `out`, its log lines in `err`.
 Outcome worldtool(const GameDir& dir, const std::vector<std::string>& args, std::vector<std::string> env = {});
 
 // Whether the process is stopped (by SIGSTOP, as the fault shim's STOP does), as /proc tells.
