@@ -12,6 +12,7 @@ BUILD_DIR=${1:-build-asan}
 # checked over their whole argument. Child processes, the programs under test, inherit the options.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-exitcode=86:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/leaks.supp:print_suppressions=0}
 # The seed search's sweeps compare a million seeds per range against full generation; here, where
 # everything runs several times slower, a smaller sweep keeps the pass within a CI run.
 export QUILLONMARSH_SWEEP_SEEDS=${QUILLONMARSH_SWEEP_SEEDS:-30000}

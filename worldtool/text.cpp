@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <cstdlib>
-#include <fontconfig/fontconfig.h>
 #include <new>
 #include <pango/pangocairo.h>
 
@@ -19,13 +17,6 @@ namespace {
 
 // Kept in every line's mask around its ink, where antialiasing may reach past the extents.
 constexpr int INK_MARGIN = 1;
-
-// What fontconfig and cairo keep for the whole process: freed at its end, so that a leak checker
-// finds nothing left.
-void releaseLibraries() {
-    cairo_debug_reset_static_data();
-    FcFini();
-}
 
 // Grey antialiasing (the picture's pixels are not a screen's subpixels), outlines lightly hinted
 // and advances in whole pixels, so that text is crisp and widths are whole.
@@ -50,8 +41,6 @@ void PangoUnref::operator()(void* object) const { g_object_unref(object); }
 void PangoUnref::operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 
 bool TextFont::load(const std::string& familyName, std::string& error) {
-    static const bool releasedAtExit = std::atexit(releaseLibraries) == 0;
-    (void)releasedAtExit;
     fontMap.reset(pango_cairo_font_map_new());
     context.reset(pango_font_map_create_context(fontMap.get()));
     setFontOptions(context.get());
