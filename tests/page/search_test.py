@@ -201,7 +201,8 @@ def continue_after_an_edit(context):
     browser.element("search-start").click()
     wait_for_end(browser, "Searched the ")
     other = ["--lakes", "3", "--trees", "2"] + options[-4:]
-    same_lines(saved(browser), found(context, other), "the new search of the form's criteria")
+    # As many matches as the page keeps at most: a range lengthened to be stopped holds more.
+    same_lines(saved(browser), found(context, other + ["--limit", str(KEPT)]), "the new search of the form's criteria")
 
 
 def find_refusal(context, options):
