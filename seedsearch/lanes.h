@@ -81,6 +81,11 @@ constexpr int PROFILE_BATCHES = 2;
 // from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many
 // (`listed` past them, where set).
 void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
+// The whole relief of PROFILE_BATCHES * 8 seeds from their smoothed rows, whatever the rows, as
+// describeRelief gives it: seed 8b + k's rows h[x][8b + k] into lane k of out[b] (its oreDraws,
+// lakes, lakesSeen, lakeCount, sureGrass, longestFlat and deep). For seeds whose profile worked
+// out less of it, once few are left.
+void reliefLanes(const int32_t (&h)[MAP_SIZE][PROFILE_BATCHES * LANES], ProfileLanes* out);
 // The ore draws of eight streams.
 void oreLanes(OreLanes& lanes);
 // The `stages` asked for (at least one) of eight streams.

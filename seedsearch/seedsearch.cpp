@@ -125,7 +125,7 @@ struct OpenSeeds {
     int32_t sureGrass[SLOTS];
     int32_t lakesSeen[SLOTS];
     int32_t deep[SLOTS]; // as the profile's lanes give it where they work out the flat
-    // With the whole relief in lanes:
+    // With the whole relief, from the profile's lanes or describeSlots:
     int32_t longestFlat[SLOTS];
     Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
 
@@ -145,6 +145,7 @@ struct SeedSearch::Scratch {
     ProfileLanes profile[PROFILE_BATCHES];
     SieveLanes sieve;
     OreLanes ore;
+    ProfileLanes described[PROFILE_BATCHES];
     OpenSeeds open;
 };
 
@@ -569,13 +570,37 @@ int SeedSearch::siftQueue(int* order, int queued) {
     return kept;
 }
 
-// The whole relief of the seed in `slot`: from the profile's lanes where they work it out.
+// Works out in lanes the whole relief of the `count` slots of `slots`, where the profile's lanes
+// did not: a match needs it whole, and a search that matches many seeds spent a tenth of its time
+// working it out one seed at a time.
+void SeedSearch::describeSlots(const int* slots, int count) {
+    constexpr int AT_ONCE = PROFILE_BATCHES * LANES;
+    OpenSeeds& open = scratch->open;
+    alignas(32) int32_t h[MAP_SIZE][AT_ONCE];
+    for (int first = 0; first < count; first += AT_ONCE) {
+        const int used = std::min(AT_ONCE, count - first);
+        for (int x = 0; x < MAP_SIZE; x++)
+            for (int i = 0; i < AT_ONCE; i++) // lanes past `used` run a copy of the first
+                h[x][i] = open.h[x][slots[first + (i < used ? i : 0)]];
+        reliefLanes(h, scratch->described);
+        for (int i = 0; i < used; i++) {
+            const ProfileLanes& described = scratch->described[i / LANES];
+            const int lane = i % LANES, slot = slots[first + i];
+            open.lakeCount[slot] = described.lakeCount[lane];
+            open.lakesSeen[slot] = described.lakesSeen[lane];
+            open.longestFlat[slot] = described.longestFlat[lane];
+            open.deep[slot] = described.deep[lane];
+            for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
+                open.lakes[slot][lake] = described.lakes[lane][lake];
+        }
+    }
+}
+
+// The whole relief of the seed in `slot`, from the lanes: the profile's or describeSlots'.
 void SeedSearch::wholeReliefOf(int slot, Relief& relief) const {
     const OpenSeeds& open = scratch->open;
     for (int x = 0; x < MAP_SIZE; x++)
         relief.h[x] = open.h[x][slot];
-    if (!reliefInLanes)
-        return describeRelief(relief);
     relief.oreDraws = open.oreDraws[slot];
     relief.lakeCount = open.lakeCount[slot];
     relief.lakesSeen = open.lakesSeen[slot];
@@ -631,6 +656,14 @@ void SeedSearch::decideQueue(const int* order, int queued) {
     if (criteria[Criterion::TREE_IN] && !criteria[Criterion::ORE] && !counting)
         return decideTreesFirst(order, queued);
     OpenSeeds& open = scratch->open;
+    auto treesOf = [&](int slot) { return sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD; };
+    if (!reliefInLanes) {
+        int whole[OpenSeeds::SLOTS] = {}, count = 0;
+        for (int i = 0; i < queued; i++)
+            if (!decidesOnBedrock(treesOf(order[i])))
+                whole[count++] = order[i];
+        describeSlots(whole, count);
+    }
     OreLanes& ore = scratch->ore;
     for (int batch = 0; batch < queued; batch += LANES) {
         int used = queued - batch < LANES ? queued - batch : LANES;
@@ -645,7 +678,7 @@ void SeedSearch::decideQueue(const int* order, int queued) {
             const int slot = order[batch + lane];
             Relief relief;
             DrawStream draws(ore.after[lane]);
-            const int trees = sieve.findsTreeCount() ? open.trees[slot] : Sifted::NOT_TOLD;
+            const int trees = treesOf(slot);
             if (decidesOnBedrock(trees)) { // only the bedrock is left to draw
                 for (int x = 0; x < MAP_SIZE; x++)
                     relief.h[x] = open.h[x][slot];

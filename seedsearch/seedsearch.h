@@ -88,6 +88,7 @@ private:
     int siftQueue(int* order, int queued);
     void decideQueue(const int* order, int queued);
     void decideTreesFirst(const int* order, int queued);
+    void describeSlots(const int* slots, int count);
     void wholeReliefOf(int slot, Relief& relief) const;
 
     const Criteria criteria;

@@ -1,6 +1,6 @@
 // The eight-lane stages one by one against what they stand for: the profile's figures in lanes
 // against each seed's relief worked out one at a time, over tame and wild profiles and every set
-// of figures; the ore in lanes against each draw taken mod 100; and the sieve's tree count draw
+// of figures, and the whole relief from rows already smoothed likewise; the ore in lanes against each draw taken mod 100; and the sieve's tree count draw
 // against the one the generator takes, found from the draws it took and the bedrock it laid, up
 // to the farthest the tree count draw can lie (every bedrock column taking two draws, five
 // lakes' insets), with lanes of unlike ore draws side by side.
@@ -126,6 +126,47 @@ INSTANTIATE_TEST_SUITE_P(Stretches, ProfileFigures, testing::Combine(testing::Va
                          [](const testing::TestParamInfo<ProfileFigures::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// The whole relief from rows already smoothed, as the search works it out for the seeds left
+// open: over the same stretches, so that some batches hold a wild lane among tame ones.
+class ReliefFromRows : public testing::TestWithParam<Stretch> {};
+
+TEST_P(ReliefFromRows, IsEachSeedsReliefWorkedOutAlone) {
+    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+    constexpr int AT_ONCE = PROFILE_BATCHES * LANES;
+    const int32_t first = GetParam().first;
+    for (int64_t start = first; start + AT_ONCE - 1 <= int64_t{first} + AT_ONCE * 512 - 1; start += AT_ONCE) {
+        Relief alone[AT_ONCE];
+        int32_t h[MAP_SIZE][AT_ONCE];
+        for (int i = 0; i < AT_ONCE; i++) {
+            DrawStream draws(static_cast<int32_t>(start + i));
+            drawRelief(draws, alone[i]);
+            for (int x = 0; x < MAP_SIZE; x++)
+                h[x][i] = alone[i].h[x];
+        }
+        ProfileLanes lanes[PROFILE_BATCHES];
+        reliefLanes(h, lanes);
+        for (int i = 0; i < AT_ONCE; i++) {
+            const ProfileLanes& got = lanes[i / LANES];
+            const int lane = i % LANES;
+            const Relief& relief = alone[i];
+            std::string where = "seed " + std::to_string(start + i);
+            ASSERT_EQ(got.oreDraws[lane], relief.oreDraws) << where;
+            ASSERT_EQ(got.lakesSeen[lane], relief.lakesSeen) << where;
+            ASSERT_EQ(got.lakeCount[lane], relief.lakeCount) << where;
+            for (int lake = 0; lake < relief.lakeCount; lake++) {
+                ASSERT_EQ(got.lakes[lane][lake].start, relief.lakes[lake].start) << where;
+                ASSERT_EQ(got.lakes[lane][lake].end, relief.lakes[lake].end) << where;
+            }
+            ASSERT_EQ(got.longestFlat[lane], relief.longestFlat) << where;
+            ASSERT_EQ(got.deep[lane] != 0, relief.deep) << where;
+            ASSERT_EQ(got.sureGrass[lane], sureGrass(relief)) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, ReliefFromRows, testing::ValuesIn(STRETCHES),
+                         [](const testing::TestParamInfo<Stretch>& info) { return std::string(info.param.name); });
 
 // 31 words: a stream's state anywhere.
 struct Window {
