@@ -131,7 +131,7 @@ def show(what, ours, other, theirs, unit, goal, at_most=True):
 
 
 def painted_at(browser, path):
-    browser.open(path)
+    browser.open(path, panels=False)  # the empty page and the stages have none; the mark is the figure
     return browser.run("return performance.getEntriesByName('world-painted')[0].startTime")
 
 

@@ -2,7 +2,9 @@
 // the layers, the figures, the legend, the hover line, the comparison, the search and the address.
 // It opens on the world the address names, else on the first map the page holds, else on seed 0;
 // with matches embedded and no world named, on their gallery. When the first world is painted,
-// the document's data-state reads "ready" (and the performance mark "world-painted" is set).
+// the document's data-state reads "ready" (and the performance mark "world-painted" is set); the
+// layers' switches, the legend and the figures follow in the next task, and then data-panels reads
+// "ready".
 // Uses: Bytes, PageData, Generator, SeedText, World, Messages, View, Gestures, Legend, HoverText,
 // Layers, Figures, Compare, Criteria, Address, Gallery, PngExport, MapFiles, Toolbar, SearchPool,
 // Search.
@@ -26,6 +28,10 @@ const App = (() => {
   let search = null;
   let pool = null;
   let world = null;
+  // The layers' switches, the legend and the figures are filled once the first world is painted:
+  // laid out in the first frame, they held its paint back by milliseconds. Until then they show
+  // nothing, and the world, its view and the layers on are kept for them to show when filled.
+  let panelsFilled = false;
   let asked = []; // the criteria of the search that found the world, as its address gives them
   const writeAddress = Address.writer(window);
 
@@ -70,9 +76,8 @@ const App = (() => {
     world = next;
     const state = view.state();
     const kept = world.counts.has(state.highlight) ? state.highlight : null;
-    legend.show(world, kept);
     if (kept !== state.highlight) view.setHighlight(kept);
-    figures.show(world, places());
+    showPanels();
     view.show(world);
     hover.show(null, null);
     compare.follow(world);
@@ -166,6 +171,20 @@ const App = (() => {
     say(wanted.problems);
   }
 
+  // The legend and the figures of the world shown, once they are filled.
+  function showPanels() {
+    if (!panelsFilled || !world) return;
+    legend.show(world, view.state().highlight);
+    figures.show(world, places());
+  }
+
+  function fillPanels() {
+    panelsFilled = true;
+    layers.fill();
+    showPanels();
+    document.documentElement.dataset.panels = "ready";
+  }
+
   // Highlights a node's cells, or none for null.
   function highlight(id) {
     if (id !== null && !world.counts.has(id)) {
@@ -173,7 +192,7 @@ const App = (() => {
       return;
     }
     view.setHighlight(id);
-    legend.mark(id);
+    if (panelsFilled) legend.mark(id);
   }
 
   // A node pressed in the legend: highlighted, or shown like the rest when it already was.
@@ -319,6 +338,8 @@ const App = (() => {
       painted = true;
       performance.mark("world-painted");
       document.documentElement.dataset.state = "ready";
+      // A task of its own, after this frame has shown the world.
+      setTimeout(fillPanels);
     });
     for (const canvas of views.keys()) sizes.observe(canvas, { box: "device-pixel-content-box" });
   }

@@ -147,7 +147,8 @@ const Layers = (() => {
   };
 
   // The layers drawn on `views` (each showing the world `worldOf(view)` gives), and their
-  // switches in `list`; `changed(on)` hears each change, with the names of the layers on.
+  // switches in `list`, made when `fill()` is first called; `changed(on)` hears each change, with
+  // the names of the layers on.
   function create(list, views, worldOf, changed) {
     const on = new Set();
     const boxes = new Map();
@@ -171,10 +172,12 @@ const Layers = (() => {
       for (const view of views) view.repaint();
     }
 
-    const items = KINDS.map(({ name, label, colour }) => {
+    // Each switch, checked as the layer is; the places' one listed while there are places.
+    function makeSwitch({ name, label, colour }) {
       const box = document.createElement("input");
       box.type = "checkbox";
       box.value = name;
+      box.checked = on.has(name);
       box.addEventListener("change", () => {
         if (box.checked) on.add(name);
         else on.delete(name);
@@ -189,19 +192,25 @@ const Layers = (() => {
       text.textContent = label;
       const item = document.createElement("label");
       item.append(box, swatch, text);
+      item.hidden = name === "places" && places.length === 0;
       return item;
-    });
-    list.replaceChildren(...items);
-    const placesItem = items[NAMES.indexOf("places")];
-    placesItem.hidden = true;
+    }
+    let placesItem = null;
 
     return {
       // The columns the search asked for a lake or a trunk in, [first, last] each; their layer is
       // listed while there are some.
       setPlaces(columns) {
         places = columns;
-        placesItem.hidden = places.length === 0;
+        if (placesItem) placesItem.hidden = places.length === 0;
         repaint();
+      },
+      // Makes the switches, once.
+      fill() {
+        if (placesItem) return;
+        const items = KINDS.map(makeSwitch);
+        list.replaceChildren(...items);
+        placesItem = items[NAMES.indexOf("places")];
       },
       // Switches on exactly the layers named.
       set(names) {

@@ -49,8 +49,9 @@ const View = (() => {
 
   function create(canvas, nodes) {
     const dimmed = nodes.map((node) => ({ rgb: node.rgb.map((c) => Math.round(c * DIM_KEEP)) }));
-    // The canvas's context and the small picture are made when first drawn: a view that shows
-    // no world yet (the second world's, until two are compared) costs the page's start nothing.
+    // The canvas's context and the small picture are made with the view's first world: a view
+    // that shows no world yet (the second world's, until two are compared) costs the page's start
+    // nothing, and the first world's are made before the frame that paints it.
     let context = null;
     let picture = null; // { canvas, context, pixels }
     const listeners = [];
@@ -116,7 +117,6 @@ const View = (() => {
     // view shows no world: a canvas's first drawing costs the browser a millisecond or two.
     function paint() {
       if (!sized || !world) return;
-      if (!context) context = canvas.getContext("2d", { alpha: false });
       context.fillStyle = OUTSIDE;
       context.fillRect(0, 0, width, height);
       if (pictureStale) makePicture();
@@ -184,10 +184,12 @@ const View = (() => {
         tell();
       },
 
-      // Shows another world in the same view.
+      // Shows another world in the same view. Its picture is made at once, while the page is not
+      // yet waiting on the frame that paints it.
       show(next) {
         world = next;
-        pictureStale = true;
+        if (!context) context = canvas.getContext("2d", { alpha: false });
+        makePicture();
         changed();
       },
 

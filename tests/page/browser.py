@@ -117,11 +117,16 @@ class Browser:
         with open(os.path.join(self.profile, "chromium.log"), errors="replace") as written:
             return written.read()[-2000:]
 
-    def open(self, path, hash_text=""):
+    def open(self, path, hash_text="", panels=True):
+        """Opens the page and waits for its first world to be painted; with `panels`, for the legend
+        and the figures beside it too, which the world page fills after that paint."""
         self.driver.get("about:blank")
         self.driver.get(f"file://{path}{hash_text}")
         self.wait(lambda: self.run("return document.documentElement.dataset.state") == "ready",
                   "the page to show its first world", give_up=self.page_problems)
+        if panels:
+            self.wait(lambda: self.run("return document.documentElement.dataset.panels") == "ready",
+                      "the page to fill its panels", give_up=self.page_problems)
 
     def page_problems(self):
         return self.run("return document.getElementById('messages').textContent")
