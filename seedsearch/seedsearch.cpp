@@ -178,11 +178,13 @@ SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
     asksExtras = false;
     for (int k = 0; k < asked; k++) {
         positionOf[static_cast<int>(order[k])] = k;
+        stageAt[k] = rowOf(order[k]).stage;
         asksExtras |= !rowOf(order[k]).alwaysListed;
     }
     asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
     const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
     profileTells = firstStage == Stage::PROFILE || firstStage == Stage::LAKE_INSETS;
+    firstUntoldWhenDeep = asked && bedrockTellsWhenDeep(order[0]);
     for (int deep = 0; deep < 2; deep++) {
         int& known = profileDecides[deep];
         for (known = 0; known < asked && rowOf(order[known]).stage == Stage::PROFILE; known++)
@@ -198,7 +200,7 @@ SeedSearch::~SeedSearch() = default;
 int SeedSearch::profileVerdict(const ProfileView& profile) const {
     for (int k = 0; k < asked; k++) {
         const Criterion c = order[k];
-        const Stage stage = rowOf(c).stage;
+        const Stage stage = stageAt[k];
         if (stage != Stage::PROFILE && stage != Stage::LAKE_INSETS)
             break;
         const Span wanted = *criteria[c];
@@ -444,9 +446,16 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
     if (!profileTells) {
         queueBatch(profile, laneSeeds, used);
     } else {
-        // Most seeds drop at the first criterion: counted here, not one at a time in memory.
+        // Most seeds drop at the first criterion: counted here, not one at a time in memory, and
+        // told from its figure alone where one tells it.
         int atFirst = 0;
+        const int32_t* first = firstFigure(profile);
+        const Span wanted = first ? *criteria[order[0]] : Span{};
         for (int lane = 0; lane < used; lane++) {
+            if (first && !(firstUntoldWhenDeep && profile.deep[lane]) && !wanted.contains(std::max(first[lane], 0))) {
+                atFirst++;
+                continue;
+            }
             // The survey sees rows above the grid in row 0.
             int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0,
                                           std::max(profile.highest[lane], 0), std::max(profile.lowest[lane], 0),
@@ -463,6 +472,23 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
     }
     if (scratch->open.count > OpenSeeds::SLOTS - LANES)
         finishQueue(matches);
+}
+
+// The figure of the profile's lanes that alone tells whether a seed misses the first criterion
+// (rows above the grid read as row 0), as profileVerdict tells it; none for the lakes' water.
+const int32_t* SeedSearch::firstFigure(const ProfileLanes& profile) const {
+    switch (order[0]) {
+    case Criterion::LAKES:
+        return profile.lakesSeen;
+    case Criterion::HIGHEST:
+        return profile.highest;
+    case Criterion::FLAT:
+        return profile.longestFlat;
+    case Criterion::LOWEST:
+        return profile.lowest;
+    default:
+        return nullptr;
+    }
 }
 
 void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {

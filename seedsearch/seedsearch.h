@@ -82,6 +82,7 @@ private:
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchListInLanes(const int32_t* listed, size_t count, std::vector<Match>& matches);
     void judgeBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used, std::vector<Match>& matches);
+    const int32_t* firstFigure(const ProfileLanes& profile) const;
     void queue(const ProfileLanes& profile, int32_t seed, int lane);
     void queueBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used);
     void finishQueue(std::vector<Match>& matches);
@@ -98,6 +99,9 @@ private:
     Criterion order[CRITERION_COUNT];
     int asked;
     int positionOf[CRITERION_COUNT];
+    Stage stageAt[CRITERION_COUNT]; // the stage of each, by position
+    // Whether a deep profile leaves the first criterion untold (bedrock decides it).
+    bool firstUntoldWhenDeep;
     // How many of the first criteria in that order a seed is known to meet once its profile is
     // open: where no surface reaches the bedrock's rows, and where one does (a deep profile).
     int profileDecides[2];
