@@ -118,13 +118,12 @@ void drawTrees(Draws& draws, const Relief& relief, uint64_t grass, DrawnWorld& w
     }
 }
 
-// The stages after the ore draws: bedrock, the lakes' insets and the trees, with every figure
-// they give but the ore's, which needs the ore stage's hits (oreSeen).
+// The stages after the bedrock draws, which gave `bedrock`: the lakes' insets and the trees,
+// with every figure they give but the ore's, which needs the ore stage's hits (oreSeen).
 template <class Draws>
-DrawnWorld drawAfterOre(Draws& draws, const Relief& relief) {
+DrawnWorld drawAfterBedrock(Draws& draws, const Relief& relief, const Bedrock& bedrock) {
     DrawnWorld world{};
-    Bedrock& bedrock = world.bedrock;
-    drawBedrock(draws, bedrock);
+    world.bedrock = bedrock;
     for (int lake = 0; lake < relief.lakeCount; lake++) {
         world.insets[lake].left = draws() % 2;
         world.insets[lake].right = draws() % 2;
@@ -133,6 +132,14 @@ DrawnWorld drawAfterOre(Draws& draws, const Relief& relief) {
     world.figures.longestFlat = relief.deep ? longestFlat(relief.h, bedrock) : relief.longestFlat;
     drawTrees(draws, relief, grassColumns(relief, bedrock), world);
     return world;
+}
+
+// The same from the bedrock draws on.
+template <class Draws>
+DrawnWorld drawAfterOre(Draws& draws, const Relief& relief) {
+    Bedrock bedrock;
+    drawBedrock(draws, bedrock);
+    return drawAfterBedrock(draws, relief, bedrock);
 }
 
 // The same with the ore's figure; `hits` are the ore stage's.
@@ -148,17 +155,13 @@ DrawnWorld finishWorld(Draws& draws, const Relief& relief, const OreHits& hits) 
 // columns, left to right.
 void completeFigures(const Relief& relief, DrawnWorld& world);
 
-// The four figures every match line gives, of a world whose trees are known, from its draws after
-// the ore: only the bedrock draws are left to take, for what the survey sees of the ore and the
-// surface. The rest stay 0.
-template <class Draws>
-Figures finishFigures(Draws& draws, const Relief& relief, const OreHits& hits, int trees) {
-    Bedrock bedrock;
-    drawBedrock(draws, bedrock);
+// The four figures every match line gives, of a world whose trees are known, once its bedrock
+// is: the ore the survey sees (`seen`, as oreSeen tells it) and the surface. The rest stay 0.
+inline Figures finishFigures(const Relief& relief, const Bedrock& bedrock, int seen, int trees) {
     Figures figures{};
     figures.lakes = relief.lakesSeen;
     figures.trees = trees;
-    figures.ore = oreSeen(relief, hits, bedrock);
+    figures.ore = seen;
     figures.longestFlat = longestFlat(relief.h, bedrock);
     return figures;
 }

@@ -1,6 +1,6 @@
 // Eight streams at once in the lanes of a vector register, for the stretches of draws that most
 // searched seeds run through: the seeding with its discards and the profile, the sieve's run from
-// the ore to the tree count draw, and the ore of the seeds decided exactly.
+// the ore to the tree count draw, and the ore and bedrock of the seeds decided exactly.
 // Written once (lanes_stages.inc) and defined for two targets, each in a file of its own: AVX2,
 // compiled for it and called only where the processor has it, and WebAssembly SIMD128 for the
 // world page's module. The plain code takes the same draws one stream at a time.
@@ -47,12 +47,20 @@ struct ProfileLanes {
 };
 
 struct OreLanes {
-    // In: each lane's stream after its profile draws, and its ore draws (0 for a lane not in use).
+    // In: each lane's stream after its profile draws, and its ore draws (0 for a lane not in use);
+    // with the bedrock, its surface rows too.
     uint32_t before[STREAM_LAG][LANES];
     int32_t draws[LANES];
+    int32_t h[MAP_SIZE][LANES];
     // Out: each lane's ore hits and its last 31 words after its ore draws.
     OreHits hits[LANES];
     StreamWindow after[LANES];
+    // Out with the bedrock: each lane's bedrock, its last 31 words after the bedrock draws, and
+    // the ore cells the survey sees (oreSeen); -1 where a surface above row -ORE_DEPTH puts ore
+    // draws above the grid, which oreSeen then tells.
+    Bedrock bedrock[LANES];
+    StreamWindow afterBedrock[LANES];
+    int32_t seen[LANES];
 };
 
 struct SieveLanes {
@@ -86,8 +94,8 @@ void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 // lakes, lakesSeen, lakeCount, sureGrass, longestFlat and deep). For seeds whose profile worked
 // out less of it, once few are left.
 void reliefLanes(const int32_t (&h)[MAP_SIZE][PROFILE_BATCHES * LANES], ProfileLanes* out);
-// The ore draws of eight streams.
-void oreLanes(OreLanes& lanes);
+// The ore draws of eight streams; with `bedrock`, the bedrock draws after them too.
+void oreLanes(OreLanes& lanes, bool bedrock);
 // The `stages` asked for (at least one) of eight streams.
 void sieveLanes(SieveLanes& lanes, unsigned stages);
 

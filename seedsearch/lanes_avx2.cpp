@@ -38,6 +38,9 @@ unsigned laneMask(Vec mask) { return static_cast<unsigned>(_mm256_movemask_ps(_m
 unsigned nonzeroBytes(const uint8_t* at) {
     return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(at), zero())));
 }
+Vec gatherBytes(const uint8_t* base, Vec index) {
+    return bitAnd(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 1), all(0xFF));
+}
 
 } // namespace
 

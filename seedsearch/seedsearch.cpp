@@ -255,20 +255,22 @@ bool SeedSearch::decidesOnBedrock(int trees) const {
     return trees != Sifted::NOT_TOLD && !asksExtras && criteria[Criterion::ORE].has_value();
 }
 
-int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const {
+int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const Bedrock& bedrock, const OreHits& hits, int seen,
+                             int trees, Figures& figures) const {
+    auto oreOf = [&](const Bedrock& of) { return seen >= 0 ? seen : oreSeen(relief, hits, of); };
     if (decidesOnBedrock(trees)) {
-        DrawStream again = draws;
-        figures = finishFigures(draws, relief, hits, trees);
+        figures = finishFigures(relief, bedrock, oreOf(bedrock), trees);
         int verdict = criteria.firstUnmet(figures);
         if (verdict < 0) { // a match's figures in full, from the same draws
             describeRelief(relief);
-            DrawnWorld world = finishWorld(again, relief, hits);
+            DrawnWorld world = drawAfterBedrock(draws, relief, bedrock);
+            world.figures.ore = figures.ore;
             completeFigures(relief, world);
             figures = world.figures;
         }
         return verdict;
     }
-    DrawnWorld world = drawAfterOre(draws, relief);
+    DrawnWorld world = drawAfterBedrock(draws, relief, bedrock);
     // Not counted, any criterion missed drops the seed: first those the trees tell, before the ore
     // seen and the rest of the figures are worked out.
     if (!counting) {
@@ -276,7 +278,7 @@ int SeedSearch::exactVerdict(Relief& relief, DrawStream& draws, const OreHits& h
         if (missed >= 0)
             return missed;
     }
-    world.figures.ore = oreSeen(relief, hits, world.bedrock);
+    world.figures.ore = oreOf(world.bedrock);
     int verdict = finalVerdict(relief, world);
     figures = world.figures;
     return verdict;
@@ -371,8 +373,10 @@ void SeedSearch::decide(int32_t seed, DrawStream& draws, std::vector<Match>& mat
     }
     if (verdict == OPEN) {
         drawOre(draws, relief.oreDraws, scratch->hits);
+        Bedrock bedrock;
+        drawBedrock(draws, bedrock);
         Figures figures;
-        verdict = exactVerdict(relief, draws, scratch->hits, trees, figures);
+        verdict = exactVerdict(relief, draws, bedrock, scratch->hits, -1, trees, figures);
         if (verdict < 0)
             matches.push_back({seed, figures});
     }
@@ -664,7 +668,7 @@ void SeedSearch::decideTreesFirst(const int* order, int queued) {
             for (int i = 0; i < STREAM_LAG; i++)
                 ore.before[i][lane] = open.afterProfile[i][slot];
         }
-        oreLanes(ore);
+        oreLanes(ore, false);
         for (int lane = 0; lane < used; lane++) {
             const int slot = kept[batch + lane];
             DrawnWorld& world = open.worlds[slot];
@@ -698,12 +702,14 @@ void SeedSearch::decideQueue(const int* order, int queued) {
             ore.draws[lane] = lane < used ? open.oreDraws[slot] : 0;
             for (int i = 0; i < STREAM_LAG; i++)
                 ore.before[i][lane] = open.afterProfile[i][slot];
+            for (int x = 0; x < MAP_SIZE; x++)
+                ore.h[x][lane] = open.h[x][slot];
         }
-        oreLanes(ore);
+        oreLanes(ore, true);
         for (int lane = 0; lane < used; lane++) {
             const int slot = order[batch + lane];
             Relief relief;
-            DrawStream draws(ore.after[lane]);
+            DrawStream draws(ore.afterBedrock[lane]);
             const int trees = treesOf(slot);
             if (decidesOnBedrock(trees)) { // only the bedrock is left to draw
                 for (int x = 0; x < MAP_SIZE; x++)
@@ -712,7 +718,7 @@ void SeedSearch::decideQueue(const int* order, int queued) {
             } else {
                 wholeReliefOf(slot, relief);
             }
-            int verdict = exactVerdict(relief, draws, ore.hits[lane], trees, open.figures[slot]);
+            int verdict = exactVerdict(relief, draws, ore.bedrock[lane], ore.hits[lane], ore.seen[lane], trees, open.figures[slot]);
             open.matched[slot] = verdict < 0;
             count(verdict);
         }

@@ -67,10 +67,12 @@ private:
     int profileVerdict(const ProfileView& profile) const;
     int sieveVerdict(const Sifted& sifted, bool deep) const;
     int finalVerdict(const Relief& relief, DrawnWorld& world) const;
-    // The stages after the ore, from `draws` just past it, for a seed whose `trees` the sieve may
-    // have told: its verdict, and its `figures` (complete for a match).
+    // The stages after the bedrock, from `draws` just past it, for a seed whose `trees` the sieve
+    // may have told: its verdict, and its `figures` (complete for a match). The ore seen is `seen`,
+    // else (where -1) worked out from the ore stage's `hits`.
     bool decidesOnBedrock(int trees) const;
-    int exactVerdict(Relief& relief, DrawStream& draws, const OreHits& hits, int trees, Figures& figures) const;
+    int exactVerdict(Relief& relief, DrawStream& draws, const Bedrock& bedrock, const OreHits& hits, int seen, int trees,
+                     Figures& figures) const;
     // The first criterion asked that the stages after the ore tell missed before the ore seen and
     // the rest of the figures are worked out; OPEN where none does.
     int missedBeforeOre(const Relief& relief, const DrawnWorld& world) const;

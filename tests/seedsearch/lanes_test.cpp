@@ -1,6 +1,7 @@
 // The eight-lane stages one by one against what they stand for: the profile's figures in lanes
 // against each seed's relief worked out one at a time, over tame and wild profiles and every set
-// of figures, and the whole relief from rows already smoothed likewise; the ore in lanes against each draw taken mod 100; and the sieve's tree count draw
+// of figures, and the whole relief from rows already smoothed likewise; the ore and the bedrock in
+// lanes against each draw taken mod 100, drawBedrock and oreSeen; and the sieve's tree count draw
 // against the one the generator takes, found from the draws it took and the bedrock it laid, up
 // to the farthest the tree count draw can lie (every bedrock column taking two draws, five
 // lakes' insets), with lanes of unlike ore draws side by side.
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <random>
 #include <tuple>
 #include <utility>
@@ -189,34 +192,65 @@ Window evenDrawsWindow(std::mt19937& random) {
     return window;
 }
 
-TEST(OreLanes, ListEveryOreDrawOfEachLane) {
+// Surface rows for the ore stage: each kind of column the ore and the bedrock treat apart.
+struct SurfaceKind {
+    const char* name;
+    int (*row)(int x, std::mt19937& random);
+};
+
+const SurfaceKind SURFACES[] = {
+    {"Tame", [](int, std::mt19937& random) { return 1 + static_cast<int>(random() % 39); }},
+    // One ore draw (row 48 alone), none, and none with the surface in the bedrock's rows.
+    {"FewOreDraws", [](int x, std::mt19937&) { return 38 + x % 12; }},
+    {"NoOreDraws", [](int x, std::mt19937&) { return 39 + x % 11; }},
+    // Ore draws above the grid: the ore seen is left to oreSeen.
+    {"AboveTheGrid", [](int x, std::mt19937&) { return 20 - x; }},
+    {"Anywhere", [](int, std::mt19937& random) { return -12 + static_cast<int>(random() % 62); }},
+};
+
+TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
     ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
     std::mt19937 random(1400);
-    // None, short of a chunk, across chunks, the most a world takes; unlike lanes side by side.
-    const int COUNTS[] = {0, 1, 254, 256, 900, 1000, 1300, MAX_ORE_DRAWS};
-    for (int round = 0; round < 50; round++) {
+    for (int round = 0; round < 200; round++) {
         OreLanes lanes;
+        Relief reliefs[LANES] = {};
         for (int lane = 0; lane < LANES; lane++) {
-            Window window = round % 2 ? evenDrawsWindow(random) : randomWindow(random);
+            // Even draws make every bedrock column take its second draw.
+            Window window = round % 3 == 1 ? evenDrawsWindow(random) : randomWindow(random);
             for (int i = 0; i < STREAM_LAG; i++)
                 lanes.before[i][lane] = window.words[i];
-            lanes.draws[lane] = COUNTS[(lane + round) % LANES];
+            const SurfaceKind& kind = SURFACES[(lane + round) % std::size(SURFACES)];
+            lanes.draws[lane] = 0;
+            for (int x = 0; x < MAP_SIZE; x++) {
+                lanes.h[x][lane] = reliefs[lane].h[x] = kind.row(x, random);
+                lanes.draws[lane] += oreRows(reliefs[lane].h[x]);
+            }
         }
-        oreLanes(lanes);
+        oreLanes(lanes, true);
         for (int lane = 0; lane < LANES; lane++) {
+            const std::string where = "round " + std::to_string(round) + ", lane " + std::to_string(lane);
             StreamWindow window;
             for (int i = 0; i < STREAM_LAG; i++)
                 window[i] = lanes.before[i][lane];
             DrawStream draws(window);
-            std::vector<int> expected;
-            for (int i = 0; i < lanes.draws[lane]; i++)
-                if (draws() % ORE_ODDS == 0)
-                    expected.push_back(i);
+            OreHits expected;
+            drawOre(draws, lanes.draws[lane], expected);
             const OreHits& hits = lanes.hits[lane];
-            ASSERT_EQ(std::vector<int>(hits.draw, hits.draw + hits.count), expected) << "round " << round << ", lane " << lane;
-            DrawStream after(lanes.after[lane]);
+            ASSERT_EQ(std::vector<int>(hits.draw, hits.draw + hits.count), std::vector<int>(expected.draw, expected.draw + expected.count))
+                << where;
+            DrawStream after(lanes.after[lane]), past = draws;
             for (int i = 0; i < 2 * STREAM_LAG; i++)
-                ASSERT_EQ(after(), draws()) << "round " << round << ", lane " << lane << ": the stream after the ore";
+                ASSERT_EQ(after(), past()) << where << ": the stream after the ore";
+            Bedrock bedrock;
+            drawBedrock(draws, bedrock);
+            ASSERT_EQ(std::vector<int>(lanes.bedrock[lane].rows, lanes.bedrock[lane].rows + MAP_SIZE),
+                      std::vector<int>(bedrock.rows, bedrock.rows + MAP_SIZE))
+                << where;
+            DrawStream afterBedrock(lanes.afterBedrock[lane]);
+            for (int i = 0; i < 2 * STREAM_LAG; i++)
+                ASSERT_EQ(afterBedrock(), draws()) << where << ": the stream after the bedrock";
+            const bool above = *std::min_element(reliefs[lane].h, reliefs[lane].h + MAP_SIZE) < -ORE_DEPTH;
+            ASSERT_EQ(lanes.seen[lane], above ? -1 : oreSeen(reliefs[lane], hits, bedrock)) << where;
         }
     }
 }
