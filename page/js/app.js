@@ -3,8 +3,8 @@
 // It opens on the world the address names, else on the first map the page holds, else on seed 0;
 // with matches embedded and no world named, on their gallery. When the first world is painted,
 // the document's data-state reads "ready" (and the performance mark "world-painted" is set); the
-// layers' switches, the legend and the figures follow in the next task, and then data-panels reads
-// "ready".
+// side panel (the world's title, the layers' switches, the legend and the figures) follows in the
+// next task, and then data-panels reads "ready".
 // Uses: Bytes, PageData, Generator, SeedText, World, Messages, View, Gestures, Legend, HoverText,
 // Layers, Figures, Compare, Criteria, Address, Gallery, PngExport, MapFiles, Toolbar, SearchPool,
 // Search.
@@ -28,9 +28,10 @@ const App = (() => {
   let search = null;
   let pool = null;
   let world = null;
-  // The layers' switches, the legend and the figures are filled once the first world is painted:
-  // laid out in the first frame, they held its paint back by milliseconds. Until then they show
-  // nothing, and the world, its view and the layers on are kept for them to show when filled.
+  // The side panel is filled once the first world is painted: laid out in the first frame, its
+  // title, switches, legend and figures held that paint back by milliseconds. Until then the
+  // style keeps it unpainted (data-filling), and the world, its view and the layers on are kept
+  // for it to show when filled.
   let panelsFilled = false;
   let asked = []; // the criteria of the search that found the world, as its address gives them
   const writeAddress = Address.writer(window);
@@ -58,6 +59,7 @@ const App = (() => {
   }
 
   function writeTitle() {
+    if (!panelsFilled) return;
     byId("world-title").textContent = title();
     document.title = `${title()} – Quillonmarsh world`;
   }
@@ -178,10 +180,15 @@ const App = (() => {
     figures.show(world, places());
   }
 
+  // Shows the side panel as it stands; its messages tell why a page that cannot start does not.
+  const showSide = () => delete byId("side").dataset.filling;
+
   function fillPanels() {
     panelsFilled = true;
+    writeTitle();
     layers.fill();
     showPanels();
+    showSide();
     document.documentElement.dataset.panels = "ready";
   }
 
@@ -308,12 +315,13 @@ const App = (() => {
 
   function cannotStart(error) {
     messages.problem(`The page cannot start: ${error.message}. Make it again with worldtool page.`);
+    showSide();
   }
 
   async function start() {
     messages = Messages.create(byId("messages"));
     // The generator is ready within this script's own work (see Generator.load): the first world
-    // and its panels are made before the page is first laid out.
+    // is made before the page is first laid out.
     try {
       data = PageData.read(document);
       generator = await Generator.load(data.generator, data.nodes);

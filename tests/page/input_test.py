@@ -1,7 +1,7 @@
 """What the world page makes of what it is given: seeds typed (taken as worldtool generate takes
 them, anything else refused with a message and no other world), map files embedded or opened
-(shown as the viewer reads them, with what they get wrong as worldtool info finds it), and a node
-list that lacks the generator's nodes."""
+(shown as the viewer reads them, with what they get wrong as worldtool info finds it), a node
+list that lacks the generator's nodes, and a page whose module is damaged."""
 
 import base64
 import json
@@ -261,6 +261,22 @@ def missing_nodes(context):
     messages = browser.text("messages")
     pt.check(f"The node list lacks {lacking}, which the generator places" in messages, f"the message {messages!r}")
     pt.equal(browser.text("world-title"), "Map world/map", "no seed's world instead")
+
+
+@pt.case("a-page-whose-module-is-damaged-shows-why-it-cannot-start")
+def damaged_module(context):
+    page = context.page()
+    browser = context.open(page)  # the browser, started on the sound page
+    with open(page) as written:
+        text = written.read()
+    data = re.search(r'"generator":"[A-Za-z0-9+/=]*"', text)
+    pt.check(data, "the page's data holds the module")
+    damaged = context.game.write("world/damaged.html", text.replace(
+        data.group(0), '"generator":"%s"' % base64.b64encode(b"no gzip stream here").decode()))
+    browser.driver.get(f"file://{damaged}")
+    browser.wait(lambda: "The page cannot start" in browser.text("messages"), "the page to say it cannot start")
+    # Said in the side panel, which the page otherwise shows only once it has filled it.
+    pt.equal(browser.run("return document.getElementById('messages').checkVisibility()"), True, "the reason shown")
 
 
 if __name__ == "__main__":
