@@ -126,6 +126,12 @@ pt.table("search-counts-past-the-kept", [
 ], counted_past_the_kept)
 
 
+# The criteria of the searches stopped: few enough matches (about one seed in 56,000) that a
+# range lengthened for a machine that sped up, as often as stopped_search lengthens it, holds fewer
+# than the page keeps.
+STOPPED_CRITERIA = ["--lakes", "3", "--trees", "4", "--ore", "..2"]
+
+
 def stopped_search(browser, criteria):
     """Runs a search for `criteria` from seed 0, sized to take SEARCH_WHOLE seconds at the
     page's speed, and stops it once STOP_SHARE of it is done. Its options, the last seed it
@@ -160,7 +166,7 @@ def stopped_search(browser, criteria):
 def stop_and_continue(context):
     """The matches and the funnel of a search stopped are find's up to the seed it reached, and,
     continued, find's over the whole range: every seed counted once."""
-    criteria = ["--lakes", "3", "--trees", "4"]
+    criteria = STOPPED_CRITERIA
     browser = open_with_workers(context, 2)
     options, reached, said = stopped_search(browser, criteria)
     up_to = criteria + ["--from", "0", "--to", str(reached)]
@@ -184,9 +190,8 @@ def continuable(browser):
 @pt.case("search.continue-goes-on-only-with-the-search-stopped")
 def continue_after_an_edit(context):
     from selenium.webdriver.common.keys import Keys
-    criteria = ["--lakes", "3", "--trees", "4"]
     browser = open_with_workers(context, 2)
-    options, reached, _ = stopped_search(browser, criteria)
+    options, reached, _ = stopped_search(browser, STOPPED_CRITERIA)
     pt.equal(continuable(browser), (True, False), "Continue, and the note of an edit, after the stop")
     lakes = browser.element("search-lakes-from")
     lakes.send_keys("1")  # lakes 31..3: another search
@@ -200,7 +205,7 @@ def continue_after_an_edit(context):
         browser.element(f"search-trees-{end}").send_keys(Keys.BACKSPACE, "2")
     browser.element("search-start").click()
     wait_for_end(browser, "Searched the ")
-    other = ["--lakes", "3", "--trees", "2"] + options[-4:]
+    other = ["--lakes", "3", "--trees", "2", "--ore", "..2"] + options[-4:]
     # As many matches as the page keeps at most: a range lengthened to be stopped holds more.
     same_lines(saved(browser), found(context, other + ["--limit", str(KEPT)]), "the new search of the form's criteria")
 
