@@ -102,6 +102,9 @@ bool SlurmCluster::start(int cpus) {
         << "SlurmctldPidFile=" << dir << "/slurmctld.pid\nSlurmdPidFile=" << dir << "/slurmd.pid\n"
         << "SlurmctldLogFile=" << dir << "/log/slurmctld.log\nSlurmdLogFile=" << dir << "/log/slurmd.log\n"
         << "ReturnToService=2\n"
+        // A loaded machine's node may take more than the default 10 s to confirm a batch launch:
+        // an unconfirmed launch is requeued held, and its shard then never runs.
+        << "MessageTimeout=60\nBatchStartTimeout=60\n"
         // The node offers the processors the test asks for, more than the machine may have.
         << "SlurmdParameters=config_overrides\n"
         << "NodeName=" << NODE << " NodeAddr=127.0.0.1 CPUs=" << cpus << " State=UNKNOWN\n"
