@@ -182,12 +182,12 @@ SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
         asksExtras |= !rowOf(order[k]).alwaysListed;
     }
     asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
-    const Stage firstStage = asked ? rowOf(order[0]).stage : Stage::TREES;
+    const Stage firstStage = asked ? stageAt[0] : Stage::TREES;
     profileTells = firstStage == Stage::PROFILE || firstStage == Stage::LAKE_INSETS;
     firstUntoldWhenDeep = asked && bedrockTellsWhenDeep(order[0]);
     for (int deep = 0; deep < 2; deep++) {
         int& known = profileDecides[deep];
-        for (known = 0; known < asked && rowOf(order[known]).stage == Stage::PROFILE; known++)
+        for (known = 0; known < asked && stageAt[known] == Stage::PROFILE; known++)
             if (deep && bedrockTellsWhenDeep(order[known]))
                 break;
     }
