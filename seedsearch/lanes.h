@@ -52,8 +52,12 @@ struct OreLanes {
     uint32_t before[STREAM_LAG][LANES];
     int32_t draws[LANES];
     int32_t h[MAP_SIZE][LANES];
-    // Out: each lane's ore hits and its last 31 words after its ore draws.
-    OreHits hits[LANES];
+    // Out: each lane's count of ore hits; the hits of all lanes draw by draw, byte i with bit k
+    // set where lane k's draw i is ore (past a lane's own draws, its stream's words went on; room
+    // past the last for the words made three at a time and for reads of a few bytes); and each
+    // lane's last 31 words after its ore draws.
+    int32_t hitCount[LANES];
+    uint8_t hitLanes[MAX_ORE_DRAWS + 16];
     StreamWindow after[LANES];
     // Out with the bedrock: each lane's bedrock, its last 31 words after the bedrock draws, and
     // the ore cells the survey sees (oreSeen); -1 where a surface above row -ORE_DEPTH puts ore
@@ -96,6 +100,9 @@ void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
 void reliefLanes(const int32_t (&h)[MAP_SIZE][PROFILE_BATCHES * LANES], ProfileLanes* out);
 // The ore draws of eight streams; with `bedrock`, the bedrock draws after them too.
 void oreLanes(OreLanes& lanes, bool bedrock);
+// Lane `lane`'s ore hits after oreLanes, as drawOre lists them: for the few seeds that need them
+// one by one.
+void laneHits(const OreLanes& lanes, int lane, OreHits& hits);
 // The `stages` asked for (at least one) of eight streams.
 void sieveLanes(SieveLanes& lanes, unsigned stages);
 

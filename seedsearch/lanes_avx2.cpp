@@ -5,6 +5,7 @@
 // an anonymous namespace here, included rather than shared.
 #include "seedsearch/lanes.h"
 
+#include <cstring>
 #include <immintrin.h>
 
 namespace qm {

@@ -2,6 +2,7 @@
 // lanes_stages.inc on eight lanes held as two 128-bit halves, lanes 0 to 3 and 4 to 7.
 #include "seedsearch/lanes.h"
 
+#include <cstring>
 #include <wasm_simd128.h>
 
 namespace qm {

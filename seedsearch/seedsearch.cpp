@@ -672,7 +672,8 @@ void SeedSearch::decideTreesFirst(const int* order, int queued) {
         for (int lane = 0; lane < used; lane++) {
             const int slot = kept[batch + lane];
             DrawnWorld& world = open.worlds[slot];
-            world.figures.ore = oreSeen(open.reliefs[slot], ore.hits[lane], world.bedrock);
+            laneHits(ore, lane, scratch->hits);
+            world.figures.ore = oreSeen(open.reliefs[slot], scratch->hits, world.bedrock);
             open.matched[slot] = finalVerdict(open.reliefs[slot], world) < 0;
             open.figures[slot] = world.figures;
         }
@@ -718,7 +719,9 @@ void SeedSearch::decideQueue(const int* order, int queued) {
             } else {
                 wholeReliefOf(slot, relief);
             }
-            int verdict = exactVerdict(relief, draws, ore.bedrock[lane], ore.hits[lane], ore.seen[lane], trees, open.figures[slot]);
+            if (ore.seen[lane] < 0) // ore drawn above the grid: the hits one by one tell what is seen
+                laneHits(ore, lane, scratch->hits);
+            int verdict = exactVerdict(relief, draws, ore.bedrock[lane], scratch->hits, ore.seen[lane], trees, open.figures[slot]);
             open.matched[slot] = verdict < 0;
             count(verdict);
         }

@@ -235,7 +235,9 @@ TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
             DrawStream draws(window);
             OreHits expected;
             drawOre(draws, lanes.draws[lane], expected);
-            const OreHits& hits = lanes.hits[lane];
+            OreHits hits;
+            laneHits(lanes, lane, hits);
+            ASSERT_EQ(lanes.hitCount[lane], expected.count) << where;
             ASSERT_EQ(std::vector<int>(hits.draw, hits.draw + hits.count), std::vector<int>(expected.draw, expected.draw + expected.count))
                 << where;
             DrawStream after(lanes.after[lane]), past = draws;
