@@ -450,16 +450,20 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
     if (!profileTells) {
         queueBatch(profile, laneSeeds, used);
     } else {
-        // Most seeds drop at the first criterion: counted here, not one at a time in memory, and
-        // told from its figure alone where one tells it.
-        int atFirst = 0;
-        const int32_t* first = firstFigure(profile);
-        const Span wanted = first ? *criteria[order[0]] : Span{};
-        for (int lane = 0; lane < used; lane++) {
-            if (first && !(firstUntoldWhenDeep && profile.deep[lane]) && !wanted.contains(std::max(first[lane], 0))) {
-                atFirst++;
-                continue;
-            }
+        // Most seeds drop at the first criterion, told from its figure alone where one tells it:
+        // found for all lanes at once, without a branch on each seed (a toss-up where about half
+        // drop), and counted here, not one at a time in memory.
+        const FirstFigure first = firstFigure(profile);
+        unsigned left = (1u << used) - 1;
+        for (int lane = 0; lane < LANES && first.figure; lane++) {
+            const int figure = std::max(first.figure[lane], 0);
+            const bool told = !(firstUntoldWhenDeep && profile.deep[lane]);
+            const bool misses = told & ((figure < first.needed.first) | (figure > first.needed.last));
+            left &= ~(unsigned{misses} << lane);
+        }
+        int atFirst = used - __builtin_popcount(left);
+        for (; left; left &= left - 1) {
+            const int lane = __builtin_ctz(left);
             // The survey sees rows above the grid in row 0.
             int verdict = profileVerdict({profile.lakesSeen[lane], profile.longestFlat[lane], profile.deep[lane] != 0,
                                           std::max(profile.highest[lane], 0), std::max(profile.lowest[lane], 0),
@@ -478,20 +482,25 @@ void SeedSearch::judgeBatch(const ProfileLanes& profile, const int32_t* laneSeed
         finishQueue(matches);
 }
 
-// The figure of the profile's lanes that alone tells whether a seed misses the first criterion
-// (rows above the grid read as row 0), as profileVerdict tells it; none for the lakes' water.
-const int32_t* SeedSearch::firstFigure(const ProfileLanes& profile) const {
+// The figure of the profile's lanes that alone tells that a seed misses the first criterion, and
+// where it must lie for the seed to meet it (rows above the grid read as row 0): the criterion's
+// own figure and span, as profileVerdict tells them; for a lake's place, some lake whose water
+// lies on the grid, which most profiles have none of.
+SeedSearch::FirstFigure SeedSearch::firstFigure(const ProfileLanes& profile) const {
+    const Span wanted = *criteria[order[0]];
     switch (order[0]) {
     case Criterion::LAKES:
-        return profile.lakesSeen;
+        return {profile.lakesSeen, wanted};
     case Criterion::HIGHEST:
-        return profile.highest;
+        return {profile.highest, wanted};
     case Criterion::FLAT:
-        return profile.longestFlat;
+        return {profile.longestFlat, wanted};
     case Criterion::LOWEST:
-        return profile.lowest;
+        return {profile.lowest, wanted};
+    case Criterion::LAKE_IN:
+        return {profile.lakesSeen, {1, MAX_LAKES}};
     default:
-        return nullptr;
+        return {nullptr, {}};
     }
 }
 

@@ -84,7 +84,11 @@ private:
     void searchInLanes(int32_t first, int32_t last, std::vector<Match>& matches);
     void searchListInLanes(const int32_t* listed, size_t count, std::vector<Match>& matches);
     void judgeBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used, std::vector<Match>& matches);
-    const int32_t* firstFigure(const ProfileLanes& profile) const;
+    struct FirstFigure {
+        const int32_t* figure; // lane by lane; none where the profile's figures do not tell
+        Span needed;
+    };
+    FirstFigure firstFigure(const ProfileLanes& profile) const;
     void queue(const ProfileLanes& profile, int32_t seed, int lane);
     void queueBatch(const ProfileLanes& profile, const int32_t* laneSeeds, int used);
     void finishQueue(std::vector<Match>& matches);
