@@ -66,9 +66,14 @@ int oreSeen(const Relief& relief, const OreHits& hits, const Bedrock& bedrock) {
 }
 
 uint64_t grassColumns(const Relief& relief, const Bedrock& bedrock) {
-    uint64_t grass = 0;
-    for (int x = 0; x < MAP_SIZE; x++)
-        grass |= uint64_t{relief.h[x] >= 0 && relief.h[x] < MAP_SIZE - bedrock.rows[x]} << x;
+    // Where no surface lies above the grid or in bedrock's reach, as in nearly every world, every
+    // surface cell holds grass until the sand.
+    uint64_t grass = (uint64_t{1} << MAP_SIZE) - 1;
+    if (relief.highest < 0 || relief.lowest > BEDROCK_FREE_ROW) {
+        grass = 0;
+        for (int x = 0; x < MAP_SIZE; x++)
+            grass |= uint64_t{relief.h[x] >= 0 && relief.h[x] < MAP_SIZE - bedrock.rows[x]} << x;
+    }
     // The sand pass turns the surface cell of every column it reaches, grass or dirt, to sand.
     for (int lake = 0; lake < relief.lakeCount; lake++) {
         int from = relief.lakes[lake].start - SAND_REACH, to = relief.lakes[lake].end + SAND_REACH;
@@ -87,12 +92,17 @@ uint64_t columnsNear(int column) {
 
 void completeFigures(const Relief& relief, DrawnWorld& world) {
     Figures& figures = world.figures;
-    figures.highest = MAP_SIZE;
-    figures.lowest = -1;
-    for (int x = 0; x < MAP_SIZE; x++) {
-        int row = surveyedRow(relief.h[x], world.bedrock.rows[x]);
-        figures.highest = row < figures.highest ? row : figures.highest;
-        figures.lowest = row > figures.lowest ? row : figures.lowest;
+    if (relief.deep) {
+        figures.highest = MAP_SIZE;
+        figures.lowest = -1;
+        for (int x = 0; x < MAP_SIZE; x++) {
+            int row = surveyedRow(relief.h[x], world.bedrock.rows[x]);
+            figures.highest = row < figures.highest ? row : figures.highest;
+            figures.lowest = row > figures.lowest ? row : figures.lowest;
+        }
+    } else { // bedrock reaches no surface: the survey sees each row, those above the grid in row 0
+        figures.highest = std::max(relief.highest, 0);
+        figures.lowest = std::max(relief.lowest, 0);
     }
     // A lake's water fills rows top to top + 2 of its run, each row a column narrower at each end
     // than the one above it, and the survey sees the rows on the grid.

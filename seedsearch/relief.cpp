@@ -10,8 +10,11 @@ void describeRelief(Relief& relief) {
     int oreDraws = oreRows(h[0]);
     bool deep = surveyedRow(h[0], 1) >= BEDROCK_DECIDED_ROW;
     int run = 0; // columns of the current flat run after its first, as the generator counts them
+    int highest = h[0], lowest = h[0];
     for (int x = 1; x < MAP_SIZE; x++) {
         oreDraws += oreRows(h[x]);
+        highest = h[x] < highest ? h[x] : highest;
+        lowest = h[x] > lowest ? h[x] : lowest;
         deep |= surveyedRow(h[x], 1) >= BEDROCK_DECIDED_ROW;
         bool level = h[x] == h[x - 1];
         // A lake for a run of 9 or more that ended at the column before; the survey sees its
@@ -24,6 +27,8 @@ void describeRelief(Relief& relief) {
         run = (run + 1) & -static_cast<int>(level); // run + 1 where level, else 0
     }
     relief.oreDraws = oreDraws;
+    relief.highest = highest;
+    relief.lowest = lowest;
     relief.deep = deep;
     relief.longestFlat = longestFlat(h, FLOOR_ONLY);
 }

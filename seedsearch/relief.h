@@ -42,6 +42,7 @@ struct Relief {
     };
 
     int h[MAP_SIZE];          // surface rows after smoothing, also off the grid (-29 to 74)
+    int highest, lowest;      // the least and the greatest of them
     Run lakes[MAX_LAKES];     // every lake made, in scan order, its water on the grid or not
     int lakeCount;            // each lake takes two draws
     int lakesSeen;            // lakes with water on the grid, as the survey counts them

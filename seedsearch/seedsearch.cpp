@@ -125,6 +125,7 @@ struct OpenSeeds {
     int32_t sureGrass[SLOTS];
     int32_t lakesSeen[SLOTS];
     int32_t deep[SLOTS]; // as the profile's lanes give it where they work out the flat
+    int32_t highest[SLOTS], lowest[SLOTS];
     // With the whole relief, from the profile's lanes or describeSlots:
     int32_t longestFlat[SLOTS];
     Relief::Run lakes[SLOTS][Relief::MAX_LAKES];
@@ -518,6 +519,8 @@ void SeedSearch::queue(const ProfileLanes& profile, int32_t seed, int lane) {
     open.sureGrass[slot] = profile.sureGrass[lane];
     open.lakesSeen[slot] = profile.lakesSeen[lane];
     open.deep[slot] = profile.deep[lane];
+    open.highest[slot] = profile.highest[lane];
+    open.lowest[slot] = profile.lowest[lane];
     if (reliefInLanes) {
         open.longestFlat[slot] = profile.longestFlat[lane];
         for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
@@ -543,6 +546,8 @@ void SeedSearch::queueBatch(const ProfileLanes& profile, const int32_t* laneSeed
     row(open.sureGrass, profile.sureGrass);
     row(open.lakesSeen, profile.lakesSeen);
     row(open.deep, profile.deep);
+    row(open.highest, profile.highest);
+    row(open.lowest, profile.lowest);
     if (reliefInLanes) {
         row(open.longestFlat, profile.longestFlat);
         std::memcpy(&open.lakes[slot], profile.lakes, sizeof profile.lakes);
@@ -645,6 +650,8 @@ void SeedSearch::wholeReliefOf(int slot, Relief& relief) const {
     relief.lakesSeen = open.lakesSeen[slot];
     relief.longestFlat = open.longestFlat[slot];
     relief.deep = open.deep[slot] != 0;
+    relief.highest = open.highest[slot];
+    relief.lowest = open.lowest[slot];
     for (int lake = 0; lake < Relief::MAX_LAKES; lake++)
         relief.lakes[lake] = open.lakes[slot][lake];
 }
