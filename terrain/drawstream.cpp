@@ -35,7 +35,7 @@ void SeedWords::window(uint32_t* out) const {
     out[STREAM_LAG - STREAM_TAP + 2] = words[2];
 }
 
-DrawStream::DrawStream(const StreamWindow& window) { std::memcpy(words, window, sizeof window); }
+DrawStream::DrawStream(const StreamWindow& window) : chunk(WINDOW_CHUNK) { std::memcpy(words, window, sizeof window); }
 
 DrawStream::DrawStream(const SeedWords& seeding) {
     seeding.window(words);
@@ -61,7 +61,7 @@ void DrawStream::refill() {
     // Three running sums, one per residue of the index mod 3: each new word needs one load. The
     // words come three at a time, so up to two more than a chunk.
     uint32_t a = words[end - 3], b = words[end - 2], c = words[end - 1];
-    for (; end < STREAM_LAG + CHUNK; end += 3) {
+    for (; end < STREAM_LAG + chunk; end += 3) {
         a += words[end - STREAM_LAG];
         words[end] = a;
         b += words[end + 1 - STREAM_LAG];
@@ -69,6 +69,7 @@ void DrawStream::refill() {
         c += words[end + 2 - STREAM_LAG];
         words[end + 2] = c;
     }
+    chunk = CHUNK;
 }
 
 }  // namespace qm

@@ -89,8 +89,10 @@ public:
     // one, valid until the stream is used again; `take` moves past them, `peek` does not.
     static constexpr int TAKE_MAX = 120;
     const uint32_t* peek(int count) {
-        if (end - next < count)
+        if (end - next < count) {
+            chunk = CHUNK;
             refill();
+        }
         return words + next;
     }
     const uint32_t* take(int count) {
@@ -101,11 +103,16 @@ public:
 
 private:
     static constexpr int CHUNK = TAKE_MAX; // words made at a time: 3 chunks are the discards and the profile
+    // A stream continued from a window makes this many first: the searches take a few draws so
+    // after the bedrock, for the lakes' insets and the trees.
+    static constexpr int WINDOW_CHUNK = 30;
 
-    // Moves the last 31 words and those not yet taken to the front and makes a chunk more.
+    // Moves the last 31 words and those not yet taken to the front and makes words up to `chunk`,
+    // then sets it to CHUNK.
     void refill();
 
     uint32_t words[STREAM_LAG + CHUNK + STREAM_TAP - 1];
+    int chunk = CHUNK;
     int next = STREAM_LAG; // the next word to take
     int end = STREAM_LAG;  // one past the last word made
 };
