@@ -182,7 +182,6 @@ SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
         stageAt[k] = rowOf(order[k]).stage;
         asksExtras |= !rowOf(order[k]).alwaysListed;
     }
-    asksSurfaceRows = asks(criteria, Criterion::HIGHEST) || asks(criteria, Criterion::LOWEST);
     const Stage firstStage = asked ? stageAt[0] : Stage::TREES;
     profileTells = firstStage == Stage::PROFILE || firstStage == Stage::LAKE_INSETS;
     firstUntoldWhenDeep = asked && bedrockTellsWhenDeep(order[0]);
@@ -358,14 +357,9 @@ void SeedSearch::searchList(const int32_t* seeds, size_t count, std::vector<Matc
 void SeedSearch::decide(int32_t seed, DrawStream& draws, std::vector<Match>& matches) {
     Relief relief;
     drawRelief(draws, relief);
-    int highest = MAP_SIZE, lowest = 0;
-    if (asksSurfaceRows)
-        for (int row : relief.h) {
-            highest = std::min(highest, std::max(row, 0));
-            lowest = std::max(lowest, row);
-        }
-    int verdict = profileVerdict({relief.lakesSeen, relief.longestFlat, relief.deep, highest, lowest, relief.lakes,
-                                  relief.lakeCount, relief.h, 1});
+    // The survey sees rows above the grid in row 0.
+    int verdict = profileVerdict({relief.lakesSeen, relief.longestFlat, relief.deep, std::max(relief.highest, 0),
+                                  std::max(relief.lowest, 0), relief.lakes, relief.lakeCount, relief.h, 1});
     int trees = Sifted::NOT_TOLD;
     if (verdict == OPEN && sieve.sifts()) {
         Sifted sifted = siftedAhead(sieve, draws, relief);

@@ -115,8 +115,6 @@ private:
     bool profileTells;
     // Whether the extra figures decide a criterion, rather than only being listed for a match.
     bool asksExtras;
-    // Whether the highest or lowest surface row is asked: one seed at a time, worked out only then.
-    bool asksSurfaceRows;
     // The profile's figures that the eight-lane path works out in lanes (lanes.h), and whether
     // they are the whole relief.
     const unsigned profileFigures;
