@@ -143,6 +143,19 @@ class Browser:
         extra = f" ({give_up()})" if give_up else ""
         raise Failure(f"waited {seconds} s for {what}{extra}")
 
+    def downloaded(self, name):
+        """The bytes of the file the page saved as `name`, once it is whole; the file is taken out
+        of the downloads so that the next one is waited for afresh. Chromium writes a download
+        under other names (a hidden temporary, then NAME.crdownload) and may hold an empty NAME
+        meanwhile, so the file is whole once it is the only one left."""
+        path = os.path.join(self.downloads, name)
+        self.wait(lambda: os.listdir(self.downloads) == [name], f"the saved file {name}",
+                  give_up=lambda: os.listdir(self.downloads))
+        with open(path, "rb") as written:
+            content = written.read()
+        os.remove(path)
+        return content
+
     def text(self, element_id):
         return self.run("return document.getElementById(arguments[0]).textContent", element_id)
 

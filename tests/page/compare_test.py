@@ -3,6 +3,7 @@ table the count, the listed cells and the cells ringed on both canvases are exac
 by side both views zoom and move together; one over the other, the second shows right of the
 split that its slider moves; and the address keeps both worlds and the mode."""
 
+import io
 import os
 import sys
 import urllib.parse
@@ -165,9 +166,7 @@ def export_shows_what_is_shown(context, hash_text, saved_as, layers):
     pt.equal(browser.text("messages"), "", "the page's messages")
     shown = browser.canvas_pixels("stages")
     browser.element("export").click()
-    path = os.path.join(browser.downloads, saved_as)
-    browser.wait(lambda: os.path.exists(path), "the exported file", give_up=lambda: os.listdir(browser.downloads))
-    image = Image.open(path).convert("RGB")
+    image = Image.open(io.BytesIO(browser.downloaded(saved_as))).convert("RGB")
     pt.check(image.width >= shown.width and image.height > shown.height, f"the picture is {image.size}, shown {shown.size}")
     split = browser.run("return App.other() && document.getElementById('compare-split').hidden ? null : "
                         "Number(document.getElementById('compare-split').value)")

@@ -2,7 +2,6 @@
 number of cores, the form filled with find's options, the search waited for, the file it saves,
 its funnel, and find's own funnel and refusals to hold them to."""
 
-import os
 import re
 
 import pagetest as pt
@@ -79,13 +78,7 @@ def wait_for_end(browser, ends):
 def saved(browser):
     """The file the page saves, taken out of the downloads once it is whole."""
     browser.element("search-save").click()
-    path = os.path.join(browser.downloads, SAVED)
-    browser.wait(lambda: os.path.exists(path) and not any(name.endswith(".crdownload")
-                                                          for name in os.listdir(browser.downloads)), "the saved file")
-    with open(path, "rb") as written:
-        content = written.read()
-    os.remove(path)
-    return content
+    return browser.downloaded(SAVED)
 
 
 def same_lines(actual, expected, what):

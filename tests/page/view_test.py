@@ -382,10 +382,7 @@ def export_png(context):
     browser = map_page(context, "#seed=1400&zoom=14&x=25&y=25&node=4")
     shown = browser.canvas_pixels()
     browser.element("export").click()
-    path = os.path.join(browser.downloads, "seed-1400.png")
-    browser.wait(lambda: os.path.exists(path), "the exported file")
-    with open(path, "rb") as exported:
-        image = Image.open(io.BytesIO(exported.read())).convert("RGB")
+    image = Image.open(io.BytesIO(browser.downloaded("seed-1400.png"))).convert("RGB")
     pt.check(image.width >= shown.width and image.height > shown.height, f"the picture is {image.size}")
     view_part = image.crop((0, 0, shown.width, shown.height))
     pt.equal(view_part.tobytes() == shown.tobytes(), True, "the picture's top is the view as shown")
