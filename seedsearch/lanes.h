@@ -1,9 +1,10 @@
 // Eight streams at once in the lanes of a vector register, for the stretches of draws that most
 // searched seeds run through: the seeding with its discards and the profile, the sieve's run from
 // the ore to the tree count draw, and the ore and bedrock of the seeds decided exactly.
-// Written once (lanes_stages.inc) and defined for two targets, each in a file of its own: AVX2,
-// compiled for it and called only where the processor has it, and WebAssembly SIMD128 for the
-// world page's module. The plain code takes the same draws one stream at a time.
+// Written once (lanes_stages.inc) and built for three targets, each in a file of its own with its
+// table of the stages (LaneTarget): AVX-512 and AVX2, each compiled for its instructions and
+// called only where the processor has them, and WebAssembly SIMD128 for the world page's module.
+// The plain code takes the same draws one stream at a time.
 #pragma once
 
 #include "seedsearch/drawnworld.h"
@@ -89,21 +90,29 @@ enum SieveStages : unsigned {
 // scans, each column waiting on the one before, overlap.
 constexpr int PROFILE_BATCHES = 2;
 
-// The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8 seeds
-// from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on by as many
-// (`listed` past them, where set).
-void profileLanes(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
-// The whole relief of PROFILE_BATCHES * 8 seeds from their smoothed rows, whatever the rows, as
-// describeRelief gives it: seed 8b + k's rows h[x][8b + k] into lane k of out[b] (its oreDraws,
-// lakes, lakesSeen, lakeCount, sureGrass, longestFlat and deep). For seeds whose profile worked
-// out less of it, once few are left.
-void reliefLanes(const int32_t (&h)[MAP_SIZE][PROFILE_BATCHES * LANES], ProfileLanes* out);
-// The ore draws of eight streams; with `bedrock`, the bedrock draws after them too.
-void oreLanes(OreLanes& lanes, bool bedrock);
-// Lane `lane`'s ore hits after oreLanes, as drawOre lists them: for the few seeds that need them
-// one by one.
-void laneHits(const OreLanes& lanes, int lane, OreHits& hits);
-// The `stages` asked for (at least one) of eight streams.
-void sieveLanes(SieveLanes& lanes, unsigned stages);
+// The stages of one target, as its file builds them.
+struct LaneTarget {
+    const char* name;
+    // The seeding, the discards, the profile draws and the smoothing of the PROFILE_BATCHES * 8
+    // seeds from `seeds`, batch b into out[b], with the `figures` asked for; then moves `seeds` on
+    // by as many (`listed` past them, where set).
+    void (*profile)(SeedLanes& seeds, unsigned figures, ProfileLanes* out);
+    // The whole relief of PROFILE_BATCHES * 8 seeds from their smoothed rows, whatever the rows, as
+    // describeRelief gives it: seed 8b + k's rows h[x][8b + k] into lane k of out[b] (its
+    // oreDraws, lakes, lakesSeen, lakeCount, sureGrass, longestFlat and deep). For seeds whose
+    // profile worked out less of it, once few are left.
+    void (*relief)(const int32_t (&h)[MAP_SIZE][PROFILE_BATCHES * LANES], ProfileLanes* out);
+    // The ore draws of eight streams; with `bedrock`, the bedrock draws after them too.
+    void (*ore)(OreLanes& lanes, bool bedrock);
+    // Lane `lane`'s ore hits after `ore`, as drawOre lists them: for the few seeds that need them
+    // one by one.
+    void (*hits)(const OreLanes& lanes, int lane, OreHits& hits);
+    // The `stages` asked for (at least one) of eight streams.
+    void (*sieve)(SieveLanes& lanes, unsigned stages);
+};
+
+// The k-th of the targets this processor (or this WebAssembly build) runs, the fastest first;
+// null past the last, and for every k where it runs none.
+const LaneTarget* laneTarget(int k);
 
 }  // namespace qm

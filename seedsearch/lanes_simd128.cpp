@@ -9,6 +9,8 @@ namespace qm {
 
 namespace {
 
+constexpr int VECTOR_REGISTERS = 16; // as many as the browser's compiler has on x86-64
+
 struct Vec {
     v128_t low, high;
 };
@@ -63,8 +65,10 @@ Vec gatherBytes(const uint8_t* base, Vec index) {
     return {half(index.low), half(index.high)};
 }
 
+#include "seedsearch/lanes_stages.inc"
+
 } // namespace
 
-#include "seedsearch/lanes_stages.inc"
+extern const LaneTarget SIMD128_LANES = {"SIMD128", profileLanes, reliefLanes, oreLanes, laneHits, sieveLanes};
 
 }  // namespace qm

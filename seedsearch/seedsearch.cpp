@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-// The eight-lane stages are built for AVX2 on x86-64 (CMake adds them) and for WebAssembly SIMD128
-// wherever the compiler targets it (the world page's module).
-#if defined(SEEDSEARCH_AVX2) || defined(__wasm_simd128__)
+// The eight-lane stages are built for AVX-512 and AVX2 on x86-64 (CMake adds them) and for
+// WebAssembly SIMD128 wherever the compiler targets it (the world page's module).
+#if defined(SEEDSEARCH_X86_LANES) || defined(__wasm_simd128__)
 #define SEEDSEARCH_IN_LANES
 #endif
 
@@ -150,15 +150,34 @@ struct SeedSearch::Scratch {
     OpenSeeds open;
 };
 
-bool vectorLanesAvailable() {
-#if defined(SEEDSEARCH_AVX2)
-    return __builtin_cpu_supports("avx2");
+#if defined(SEEDSEARCH_X86_LANES)
+extern const LaneTarget AVX512_LANES, AVX2_LANES;
 #elif defined(__wasm_simd128__)
-    return true; // SIMD128 is part of the module: a browser without it would not load it
-#else
-    return false;
+extern const LaneTarget SIMD128_LANES;
 #endif
+
+const LaneTarget* laneTarget(int k) {
+    struct Built {
+        const LaneTarget* target;
+        bool runs;
+    };
+#if defined(SEEDSEARCH_X86_LANES)
+    const Built built[] = {
+        {&AVX512_LANES, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")},
+        {&AVX2_LANES, __builtin_cpu_supports("avx2") != 0},
+    };
+#elif defined(__wasm_simd128__)
+    const Built built[] = {{&SIMD128_LANES, true}}; // part of the module: a browser without it would not load it
+#else
+    const Built built[] = {{nullptr, false}};
+#endif
+    for (const Built& target : built)
+        if (target.runs && k-- == 0)
+            return target.target;
+    return nullptr;
 }
+
+bool vectorLanesAvailable() { return laneTarget(0) != nullptr; }
 
 void Funnel::add(const Funnel& other) {
     searched += other.searched;
@@ -171,7 +190,7 @@ bool Funnel::operator==(const Funnel& other) const {
 }
 
 SeedSearch::SeedSearch(const Criteria& criteria, Lanes lanes)
-    : criteria(criteria), sieve(criteria), inLanes(lanes == Lanes::VECTOR && vectorLanesAvailable()),
+    : criteria(criteria), sieve(criteria), target(lanes == Lanes::VECTOR ? laneTarget(0) : nullptr),
       profileFigures(profileFiguresFor(criteria)), reliefInLanes(profileFigures == WHOLE_RELIEF),
       scratch(new Scratch()) {
     criteria.decisionOrder(order);
@@ -331,7 +350,7 @@ void SeedSearch::addCounts(int64_t seeds, Funnel* funnel) const {
 void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches, Funnel* funnel) {
     startCounting(funnel);
 #ifdef SEEDSEARCH_IN_LANES
-    if (inLanes)
+    if (target)
         searchInLanes(first, last, matches);
     else
 #endif
@@ -342,7 +361,7 @@ void SeedSearch::search(int32_t first, int32_t last, std::vector<Match>& matches
 void SeedSearch::searchList(const int32_t* seeds, size_t count, std::vector<Match>& matches, Funnel* funnel) {
     startCounting(funnel);
 #ifdef SEEDSEARCH_IN_LANES
-    if (inLanes && count > 0)
+    if (target && count > 0)
         searchListInLanes(seeds, count, matches);
     else
 #endif
@@ -403,7 +422,7 @@ void SeedSearch::searchInLanes(int32_t first, int32_t last, std::vector<Match>& 
             seeding.next();
     }
     for (int64_t batches = first; batches <= last; batches += PROFILE_BATCHES * LANES) {
-        profileLanes(seeds, profileFigures, scratch->profile);
+        target->profile(seeds, profileFigures, scratch->profile);
         for (int b = 0; b < PROFILE_BATCHES; b++) {
             const int64_t start = batches + b * LANES;
             if (start > last)
@@ -430,7 +449,7 @@ void SeedSearch::searchListInLanes(const int32_t* listed, size_t count, std::vec
             batch = padded;
         }
         seeds.listed = batch;
-        profileLanes(seeds, profileFigures, scratch->profile);
+        target->profile(seeds, profileFigures, scratch->profile);
         for (int b = 0; b < PROFILE_BATCHES && static_cast<size_t>(b * LANES) < left; b++) {
             int used = static_cast<int>(std::min<size_t>(LANES, left - b * LANES));
             judgeBatch(scratch->profile[b], batch + b * LANES, used, matches);
@@ -590,7 +609,7 @@ int SeedSearch::siftQueue(int* order, int queued) {
             for (int i = 0; i < STREAM_LAG; i++)
                 lanes.before[i][lane] = open.afterProfile[i][slot];
         }
-        sieveLanes(lanes, stages);
+        target->sieve(lanes, stages);
         for (int lane = 0; lane < used; lane++) {
             const int slot = slots[lane];
             Sifted sifted = sieve.sift(lanes.oreHits[lane], lanes.treeCount[lane], open.sureGrass[slot]);
@@ -620,7 +639,7 @@ void SeedSearch::describeSlots(const int* slots, int count) {
         for (int x = 0; x < MAP_SIZE; x++)
             for (int i = 0; i < AT_ONCE; i++) // lanes past `used` run a copy of the first
                 h[x][i] = open.h[x][slots[first + (i < used ? i : 0)]];
-        reliefLanes(h, scratch->described);
+        target->relief(h, scratch->described);
         for (int i = 0; i < used; i++) {
             const ProfileLanes& described = scratch->described[i / LANES];
             const int lane = i % LANES, slot = slots[first + i];
@@ -678,11 +697,11 @@ void SeedSearch::decideTreesFirst(const int* order, int queued) {
             for (int i = 0; i < STREAM_LAG; i++)
                 ore.before[i][lane] = open.afterProfile[i][slot];
         }
-        oreLanes(ore, false);
+        target->ore(ore, false);
         for (int lane = 0; lane < used; lane++) {
             const int slot = kept[batch + lane];
             DrawnWorld& world = open.worlds[slot];
-            laneHits(ore, lane, scratch->hits);
+            target->hits(ore, lane, scratch->hits);
             world.figures.ore = oreSeen(open.reliefs[slot], scratch->hits, world.bedrock);
             open.matched[slot] = finalVerdict(open.reliefs[slot], world) < 0;
             open.figures[slot] = world.figures;
@@ -716,7 +735,7 @@ void SeedSearch::decideQueue(const int* order, int queued) {
             for (int x = 0; x < MAP_SIZE; x++)
                 ore.h[x][lane] = open.h[x][slot];
         }
-        oreLanes(ore, true);
+        target->ore(ore, true);
         for (int lane = 0; lane < used; lane++) {
             const int slot = order[batch + lane];
             Relief relief;
@@ -730,7 +749,7 @@ void SeedSearch::decideQueue(const int* order, int queued) {
                 wholeReliefOf(slot, relief);
             }
             if (ore.seen[lane] < 0) // ore drawn above the grid: the hits one by one tell what is seen
-                laneHits(ore, lane, scratch->hits);
+                target->hits(ore, lane, scratch->hits);
             int verdict = exactVerdict(relief, draws, ore.bedrock[lane], scratch->hits, ore.seen[lane], trees, open.figures[slot]);
             open.matched[slot] = verdict < 0;
             count(verdict);

@@ -22,6 +22,7 @@
 
 namespace qm {
 
+struct LaneTarget;
 struct ProfileLanes;
 
 enum class Lanes {
@@ -100,7 +101,7 @@ private:
 
     const Criteria criteria;
     const Sieve sieve;
-    const bool inLanes;
+    const LaneTarget* const target; // the eight-lane stages run; none on the plain path
     // Each criterion asked, in the order the search decides them, and its position there.
     Criterion order[CRITERION_COUNT];
     int asked;

@@ -4,7 +4,9 @@
 // lanes against each draw taken mod 100, drawBedrock and oreSeen; and the sieve's tree count draw
 // against the one the generator takes, found from the draws it took and the bedrock it laid, up
 // to the farthest the tree count draw can lie (every bedrock column taking two draws, five
-// lakes' insets), with lanes of unlike ore draws side by side.
+// lakes' insets), with lanes of unlike ore draws side by side. Each on every target this
+// processor runs (AVX-512 and AVX2 where it has both), so that the one the search leaves unused
+// here is held to the same oracles.
 #include "seedsearch/lanes.h"
 #include "seedsearch/seedsearch.h"
 
@@ -29,6 +31,20 @@
 namespace qm {
 
 namespace {
+
+// The eight-lane targets this processor runs, fastest first.
+std::vector<const LaneTarget*> targets() {
+    std::vector<const LaneTarget*> found;
+    for (int k = 0; const LaneTarget* target = laneTarget(k); k++)
+        found.push_back(target);
+    return found;
+}
+
+std::string targetName(const testing::TestParamInfo<const LaneTarget*>& info) { return info.param->name; }
+
+TEST(LaneTargets, ThisProcessorRunsOne) {
+    EXPECT_NE(laneTarget(0), nullptr) << "this processor cannot run the vector path";
+}
 
 // Eight consecutive seeds from `first` in lanes, as the search starts them.
 SeedLanes seedLanes(int32_t first) {
@@ -75,10 +91,10 @@ const Stretch STRETCHES[] = {
 void PrintTo(const FiguresCase& c, std::ostream* out) { *out << c.name; }
 void PrintTo(const Stretch& stretch, std::ostream* out) { *out << stretch.name; }
 
-class ProfileFigures : public testing::TestWithParam<std::tuple<FiguresCase, Stretch>> {};
+class ProfileFigures : public testing::TestWithParam<std::tuple<FiguresCase, Stretch, const LaneTarget*>> {};
 
 TEST_P(ProfileFigures, AreEachSeedsReliefWorkedOutAlone) {
-    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+    const LaneTarget& target = *std::get<2>(GetParam());
     const unsigned figures = std::get<0>(GetParam()).figures;
     const int32_t first = std::get<1>(GetParam()).first;
     SeedLanes seeds = seedLanes(first);
@@ -86,7 +102,7 @@ TEST_P(ProfileFigures, AreEachSeedsReliefWorkedOutAlone) {
     int wrong = 0;
     for (int64_t start = first; start + PROFILE_BATCHES * LANES - 1 <= int64_t{first} + PROFILE_BATCHES * LANES * 512 - 1;
          start += PROFILE_BATCHES * LANES) {
-        profileLanes(seeds, figures, lanes);
+        target.profile(seeds, figures, lanes);
         for (int b = 0; b < PROFILE_BATCHES; b++)
             for (int lane = 0; lane < LANES; lane++) {
                 const int32_t seed = static_cast<int32_t>(start + b * LANES + lane);
@@ -125,19 +141,22 @@ TEST_P(ProfileFigures, AreEachSeedsReliefWorkedOutAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stretches, ProfileFigures, testing::Combine(testing::ValuesIn(FIGURE_CASES), testing::ValuesIn(STRETCHES)),
+INSTANTIATE_TEST_SUITE_P(Stretches, ProfileFigures,
+                         testing::Combine(testing::ValuesIn(FIGURE_CASES), testing::ValuesIn(STRETCHES),
+                                          testing::ValuesIn(targets())),
                          [](const testing::TestParamInfo<ProfileFigures::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_" +
+                                    std::get<2>(info.param)->name;
                          });
 
 // The whole relief from rows already smoothed, as the search works it out for the seeds left
 // open: over the same stretches, so that some batches hold a wild lane among tame ones.
-class ReliefFromRows : public testing::TestWithParam<Stretch> {};
+class ReliefFromRows : public testing::TestWithParam<std::tuple<Stretch, const LaneTarget*>> {};
 
 TEST_P(ReliefFromRows, IsEachSeedsReliefWorkedOutAlone) {
-    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
     constexpr int AT_ONCE = PROFILE_BATCHES * LANES;
-    const int32_t first = GetParam().first;
+    const LaneTarget& target = *std::get<1>(GetParam());
+    const int32_t first = std::get<0>(GetParam()).first;
     for (int64_t start = first; start + AT_ONCE - 1 <= int64_t{first} + AT_ONCE * 512 - 1; start += AT_ONCE) {
         Relief alone[AT_ONCE];
         int32_t h[MAP_SIZE][AT_ONCE];
@@ -148,7 +167,7 @@ TEST_P(ReliefFromRows, IsEachSeedsReliefWorkedOutAlone) {
                 h[x][i] = alone[i].h[x];
         }
         ProfileLanes lanes[PROFILE_BATCHES];
-        reliefLanes(h, lanes);
+        target.relief(h, lanes);
         for (int i = 0; i < AT_ONCE; i++) {
             const ProfileLanes& got = lanes[i / LANES];
             const int lane = i % LANES;
@@ -168,8 +187,10 @@ TEST_P(ReliefFromRows, IsEachSeedsReliefWorkedOutAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stretches, ReliefFromRows, testing::ValuesIn(STRETCHES),
-                         [](const testing::TestParamInfo<Stretch>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stretches, ReliefFromRows, testing::Combine(testing::ValuesIn(STRETCHES), testing::ValuesIn(targets())),
+                         [](const testing::TestParamInfo<ReliefFromRows::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param)->name;
+                         });
 
 // 31 words: a stream's state anywhere.
 struct Window {
@@ -208,8 +229,10 @@ const SurfaceKind SURFACES[] = {
     {"Anywhere", [](int, std::mt19937& random) { return -12 + static_cast<int>(random() % 62); }},
 };
 
-TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
-    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+class OreLanesOn : public testing::TestWithParam<const LaneTarget*> {};
+
+TEST_P(OreLanesOn, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
+    const LaneTarget& target = *GetParam();
     std::mt19937 random(1400);
     for (int round = 0; round < 200; round++) {
         OreLanes lanes;
@@ -226,7 +249,7 @@ TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
                 lanes.draws[lane] += oreRows(reliefs[lane].h[x]);
             }
         }
-        oreLanes(lanes, true);
+        target.ore(lanes, true);
         for (int lane = 0; lane < LANES; lane++) {
             const std::string where = "round " + std::to_string(round) + ", lane " + std::to_string(lane);
             StreamWindow window;
@@ -236,7 +259,7 @@ TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
             OreHits expected;
             drawOre(draws, lanes.draws[lane], expected);
             OreHits hits;
-            laneHits(lanes, lane, hits);
+            target.hits(lanes, lane, hits);
             ASSERT_EQ(lanes.hitCount[lane], expected.count) << where;
             ASSERT_EQ(std::vector<int>(hits.draw, hits.draw + hits.count), std::vector<int>(expected.draw, expected.draw + expected.count))
                 << where;
@@ -256,6 +279,8 @@ TEST(OreLanes, ListEveryOreDrawLayTheBedrockAndCountTheOreSeenOfEachLane) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, OreLanesOn, testing::ValuesIn(targets()), targetName);
 
 // A world's draws: a planned profile's, then a stream's from `window` on; every draw recorded.
 class ProfileThenStream {
@@ -307,8 +332,10 @@ int bedrockRows(const Registry& registry, const Map& map, int x) {
     return rows;
 }
 
-TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
-    ASSERT_TRUE(vectorLanesAvailable()) << "this processor cannot run the vector path";
+class SieveLanesOn : public testing::TestWithParam<const LaneTarget*> {};
+
+TEST_P(SieveLanesOn, TakeTheTreeCountDrawTheGeneratorTakes) {
+    const LaneTarget& target = *GetParam();
     const Registry& registry = shippedRegistry();
     std::mt19937 random(49);
     std::vector<Sifting> cases;
@@ -356,16 +383,16 @@ TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
                 expectedHits[lane] += draws.taken[i] % ORE_ODDS == 0;
             farthestSeen |= bedrockDraws == 2 * MAP_SIZE && relief.lakeCount == Relief::MAX_LAKES;
         }
-        sieveLanes(lanes, ORE_HITS | TREE_COUNT);
+        target.sieve(lanes, ORE_HITS | TREE_COUNT);
         for (int lane = 0; lane < LANES; lane++) {
             const std::string& name = cases[(batch + lane) % cases.size()].name;
             EXPECT_EQ(lanes.treeCount[lane], expectedCount[lane]) << name;
             EXPECT_EQ(lanes.oreHits[lane], expectedHits[lane]) << name;
         }
         SieveLanes treesOnly = lanes;
-        sieveLanes(treesOnly, TREE_COUNT);
+        target.sieve(treesOnly, TREE_COUNT);
         SieveLanes oreOnly = lanes;
-        sieveLanes(oreOnly, ORE_HITS);
+        target.sieve(oreOnly, ORE_HITS);
         for (int lane = 0; lane < LANES; lane++) {
             const std::string& name = cases[(batch + lane) % cases.size()].name;
             EXPECT_EQ(treesOnly.treeCount[lane], expectedCount[lane]) << name << ", the tree count alone";
@@ -374,6 +401,8 @@ TEST(SieveLanes, TakeTheTreeCountDrawTheGeneratorTakes) {
     }
     EXPECT_TRUE(farthestSeen) << "no case put the tree count draw as far as it can lie";
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, SieveLanesOn, testing::ValuesIn(targets()), targetName);
 
 } // namespace
 
