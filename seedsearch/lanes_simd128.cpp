@@ -57,10 +57,11 @@ unsigned nonzeroBytes(const uint8_t* at) {
     unsigned high = static_cast<unsigned>(wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at + HALF), none)));
     return ~(low | high << HALF);
 }
-Vec gatherBytes(const uint8_t* base, Vec index) {
+Vec gatherPairs(const uint8_t* base, Vec index) {
+    auto pair = [base](int at) { return base[at] | base[at + 1] << 8; };
     auto half = [&](v128_t at) {
-        return wasm_i32x4_make(base[wasm_i32x4_extract_lane(at, 0)], base[wasm_i32x4_extract_lane(at, 1)],
-                               base[wasm_i32x4_extract_lane(at, 2)], base[wasm_i32x4_extract_lane(at, 3)]);
+        return wasm_i32x4_make(pair(wasm_i32x4_extract_lane(at, 0)), pair(wasm_i32x4_extract_lane(at, 1)),
+                               pair(wasm_i32x4_extract_lane(at, 2)), pair(wasm_i32x4_extract_lane(at, 3)));
     };
     return {half(index.low), half(index.high)};
 }
