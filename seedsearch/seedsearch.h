@@ -4,9 +4,9 @@
 // runs bound of their water), then as soon as the sieve tells (the ore draws' hits, the tree count
 // draw), and only the seeds still open go on through the exact ore, bedrock, lake and tree stages;
 // no cell is ever written. Where asked, it counts how many seeds met each criterion, in the order
-// it decides them. Where the processor has AVX2, and in WebAssembly built with SIMD128, eight
-// seeds at a time go through the seeding and the profile (two such batches at once), the sieve and
-// the ore, with the same results.
+// it decides them. Where the processor has AVX-512 or AVX2, and in WebAssembly built with SIMD128,
+// eight seeds at a time go through the seeding and the profile (two such batches at once), the
+// sieve and the ore, with the same results.
 //
 // Needs no node registry, threads or files: the figures of a generated world depend on its draws
 // alone once the node list holds the generator's nodes, which the caller checks.

@@ -1,5 +1,5 @@
 // The search's decisions for the page, made by find's own code: the seed search's eight lanes in
-// WebAssembly SIMD128 (the stages find runs in AVX2), its matches written as find --json writes
+// WebAssembly SIMD128 (the stages find runs in AVX-512 or AVX2), its matches written as find --json writes
 // them, each block's funnel counted, and the criteria read and refused in find's own words. Each
 // of the page's search workers runs the searches in its own instance of the module.
 //

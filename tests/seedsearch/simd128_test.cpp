@@ -2,7 +2,7 @@
 // test module (wasmsearch.cpp, built with em++ from the seed search's own sources as the world
 // page's module is) searches runs of seeds under every criteria of the table, on its lanes, on its
 // plain path and as a list of the run's seeds, under node (wasmsearch.js); each list of matches
-// must be byte for byte the one the native search makes, on AVX2 and on the plain path.
+// must be byte for byte the one the native search makes, on its vector path and on the plain path.
 #include "tests/seedsearch/reference.h"
 #include "tests/seedsearch/searchcriteria.h"
 #include "tests/support/gamedir.h"
