@@ -2,10 +2,21 @@
 # result, with the WebAssembly module (gzip-compressed), as C++ byte arrays for page/assets.h.
 #   -DSHELL=shell.html -DSTYLE=style.css -DSCRIPTS="a.js;b.js" -DGENERATOR=module.wasm.gz -DOUTPUT=out.cpp
 
+# The page is ASCII, characters past it written as entities or \u escapes: Chromium keeps a page
+# that is all ASCII one byte a character, and tokenizes and compiles it faster (about a
+# millisecond of the page's start).
+function(check_ascii path text)
+  string(REGEX MATCH "[^\t\n\r -~]" other "${text}")
+  if(NOT other STREQUAL "")
+    message(FATAL_ERROR "${path} holds a character past ASCII: write it as an entity or a \\u escape")
+  endif()
+endfunction()
+
 # Nothing of ours may end its element early: the HTML parser ends a script at "</script" and a
 # style at "</style" whatever the code around them means.
 function(read_inline path closing out)
   file(READ ${path} text)
+  check_ascii(${path} "${text}")
   string(TOLOWER "${text}" lower)
   string(FIND "${lower}" "${closing}" at)
   if(NOT at EQUAL -1)
@@ -22,6 +33,7 @@ foreach(script ${SCRIPTS})
 endforeach()
 
 file(READ ${SHELL} page)
+check_ascii(${SHELL} "${page}")
 foreach(marker style scripts)
   string(FIND "${page}" "<!--@${marker}-->" at)
   if(at EQUAL -1)

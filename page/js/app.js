@@ -61,7 +61,7 @@ const App = (() => {
   function writeTitle() {
     if (!panelsFilled) return;
     byId("world-title").textContent = title();
-    document.title = `${title()} – Quillonmarsh world`;
+    document.title = `${title()} \u2013 Quillonmarsh world`;
   }
 
   function hash() {
@@ -142,7 +142,7 @@ const App = (() => {
   function fileProblems(name) {
     if (name === undefined || (world && !world.source.embedded && world.source.map === name)) return [];
     return [`the address names the map file ${Bytes.quoted(name)}, which was opened on the page the link was ` +
-      "copied from: a link cannot carry a file, so open it again (Open map file…, or drop it on the page)"];
+      "copied from: a link cannot carry a file, so open it again (Open map file\u2026, or drop it on the page)"];
   }
 
   // The columns the search asked for a lake or a trunk in: { lake_in, tree_in }, [first, last]
@@ -226,10 +226,10 @@ const App = (() => {
     });
   }
 
-  // A select of the maps the page holds, with "—" for none; hidden with its labels when it holds
+  // A select of the maps the page holds, with a dash for none; hidden with its labels when it holds
   // no map.
   function fillMapChoice(select) {
-    select.append(new Option("—", ""), ...data.maps.map((map) => new Option(Bytes.shortened(map.name), map.name)));
+    select.append(new Option("\u2014", ""), ...data.maps.map((map) => new Option(Bytes.shortened(map.name), map.name)));
     select.hidden = data.maps.length === 0;
     select.labels.forEach((label) => (label.hidden = data.maps.length === 0));
   }

@@ -52,7 +52,7 @@ const Bytes = (() => {
   }
 
   // Text from outside as a title or a list shows it: cut short when long.
-  const shortened = (text) => (text.length > QUOTE_LIMIT ? `${text.slice(0, QUOTE_LIMIT)}…` : text);
+  const shortened = (text) => (text.length > QUOTE_LIMIT ? `${text.slice(0, QUOTE_LIMIT)}\u2026` : text);
 
   // Text from outside as a message quotes it: in quotation marks, cut short when long.
   const quoted = (text) => `"${shortened(text)}"`;

@@ -28,7 +28,7 @@ const Messages = (() => {
       }
       if (lines.length > DETAILS_SHOWN) {
         const item = document.createElement("li");
-        item.textContent = `… and ${lines.length - DETAILS_SHOWN} more (${whole} lists them all)`;
+        item.textContent = `\u2026 and ${lines.length - DETAILS_SHOWN} more (${whole} lists them all)`;
         list.append(item);
       }
       box.append(heading, list);

@@ -126,7 +126,7 @@ const Search = (() => {
       messages.clear();
       const what = search.seeds ? `the ${counted(search.seeds.length, "seed", "seeds")} of the gallery`
         : `the seeds from ${from} to ${search.to}`;
-      running = messages.note(`Searching ${what} with ${counted(workers.size, "worker", "workers")}…`);
+      running = messages.note(`Searching ${what} with ${counted(workers.size, "worker", "workers")}\u2026`);
       byId("search-progress").hidden = false;
       setButtons();
       ticker = setInterval(showProgress, PROGRESS_EVERY);

@@ -94,6 +94,21 @@ TEST(Page, NoNameOrMapEndsTheDataElementEarly) {
     EXPECT_NE(data.find("\"\\u003c/SCRIPT>\\u003c!-- 1 2 \\u000a\""), std::string::npos);
 }
 
+// The browser keeps an all-ASCII page one byte a character, and starts it faster: names in any
+// language reach the page as escapes.
+TEST(Page, IsAsciiWhateverTheNamesOfNodesAndMaps) {
+    GameDir dir;
+    dir.write("builtin/init.lua", "");
+    dir.write("tmp/nodelist", "caf\xc3\xa9:stone #ff0000\n\xe6\xb0\xb4 #0000ff\n\xd7\x9e\xd7\x99\xd7\x9d #00ff00\n");
+    dir.write("\xc3\xa9t\xc3\xa9.map", "0 1 2\n");
+    ASSERT_EQ(worldtool(dir, {"page", "\xc3\xa9t\xc3\xa9.map"}).exitCode, 0);
+    std::string page = dir.read("world/world.html");
+    size_t other = 0;
+    while (other < page.size() && static_cast<unsigned char>(page[other]) < 0x80)
+        other++;
+    EXPECT_EQ(other, page.size()) << "past ASCII at byte " << other << ": " << page.substr(other > 40 ? other - 40 : 0, 80);
+}
+
 // A map file of `size` bytes: a well-formed map, then its lines again until the size is reached.
 std::string mapOfSize(size_t size) {
     std::string text;
