@@ -3,15 +3,19 @@
 # fuzzes each for a bounded time from its seed corpus, then replays that corpus once more. The
 # targets run side by side, one per core: each is one process, and alone it leaves the others idle.
 #   fuzz/run.sh [BUILD_DIR]    (default: build-fuzz in the checkout)
-#   FUZZ_SECONDS=60            time per target
 #   FUZZ_JOBS=$(nproc)         targets fuzzed at once
+#   FUZZ_SECONDS               time per target: a minute, or with fewer jobs than targets as long
+#                              as keeps the fuzzing within a minute and a half (30 s on two cores)
 # Exits non-zero when any target crashed; each crash input is kept under BUILD_DIR/crashes/<target>/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 TARGETS=(nodelist map world checkpoint shardfile pagematches)
+# The targets run in rounds of FUZZ_JOBS: on a small machine a minute each would take the fuzzing
+# past what a CI run can give it.
+ROUNDS=$(( (${#TARGETS[@]} + FUZZ_JOBS - 1) / FUZZ_JOBS ))
+FUZZ_SECONDS=${FUZZ_SECONDS:-$(( ROUNDS == 1 ? 60 : 90 / ROUNDS ))}
 
 # The fuzz targets need neither the world page nor its WebAssembly.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLONMARSH_FUZZ=ON -DQUILLONMARSH_PAGE=OFF \
