@@ -11,6 +11,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-build-fuzz}")
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
+if ! [[ "$FUZZ_JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz/run.sh: FUZZ_JOBS is $FUZZ_JOBS: it must be a whole number of targets at once, 1 or more" >&2
+  exit 2
+fi
 TARGETS=(nodelist map world checkpoint shardfile pagematches)
 # The targets run in rounds of FUZZ_JOBS: on a small machine a minute each would take the fuzzing
 # past what a CI run can give it.
